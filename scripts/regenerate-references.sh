@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen GLIMRA_REGENERATE=1
-ctest --test-dir build -R 'Reference|Picture' --output-on-failure
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" || true
 git status --short tests/reference
