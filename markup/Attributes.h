@@ -23,6 +23,12 @@ std::string_view AttributeValueAt(std::string_view Text, std::size_t Start);
 std::optional<std::string_view> AttributeValue(std::string_view Text, std::string_view Name,
                                                std::size_t Skip = 0);
 
+// As AttributeValue, for the tags that do not test whether their attribute is
+// present: an absent Name reads as if it stood just before Text, so the value
+// is searched from Name's length plus Skip less one.
+std::string_view AttributeValueOrNext(std::string_view Text, std::string_view Name,
+                                      std::size_t Skip = 0);
+
 // A FONT or BODY colour value applied to Color: a "cl" name, then a "#" hex
 // value, each only when present. Returns whether either applied.
 bool ApplyColorValue(std::string_view Value, TColor& Color);
