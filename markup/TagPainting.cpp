@@ -1,0 +1,141 @@
+#include "markup/TagPainting.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRectF>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "markup/Attributes.h"
+#include "markup/TextHelpers.h"
+#include "platform/Bitmap.h"
+#include "platform/FileApi.h"
+#include "platform/WinApi.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+std::int32_t ClampToInt32(double value) {
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::clamp(value, lo, hi));
+}
+
+// Removes the clip region and releases it on every exit, also when loading or
+// drawing the picture raised.
+class TClipScope {
+ public:
+  TClipScope(HDC dc, TRenderState& state) : dc_(dc), state_(state) {}
+  ~TClipScope() {
+    SelectClipRgn(dc_, 0);
+    if (state_.ClipRegion != 0) DeleteObject(state_.ClipRegion);
+    state_.ClipRegion = 0;
+  }
+  TClipScope(const TClipScope&) = delete;
+  TClipScope& operator=(const TClipScope&) = delete;
+
+  void ClipTo(const TRect& r) {
+    state_.ClipRegion = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+    SelectClipRgn(dc_, state_.ClipRegion);
+  }
+
+ private:
+  HDC dc_;
+  TRenderState& state_;
+};
+
+// One axis of the tiling: the tiles at Origin + k * Step for Origin + k * Step
+// < Origin + Extent, restricted to those that reach into [VisibleFrom,
+// VisibleTo). Only those are drawn, so a huge Bounds costs no more than the
+// device can show.
+struct TTileRange {
+  std::int64_t First = 0;  // offset from Origin of the first tile drawn
+  std::int64_t End = 0;    // offset at which drawing stops
+};
+
+TTileRange TilesOnAxis(std::int64_t origin, std::int64_t extent, std::int64_t step,
+                       std::int64_t visibleFrom, std::int64_t visibleTo) {
+  TTileRange range;
+  if (visibleFrom > origin) range.First = (visibleFrom - origin) / step * step;
+  range.End = std::min(extent, visibleTo - origin);
+  return range;
+}
+
+void TileBitmap(TCanvas& canvas, const TRect& bounds, const TRect& visible, TBitmap& bitmap) {
+  const std::int64_t w = bitmap.Width();
+  const std::int64_t h = bitmap.Height();
+  if (w <= 0 || h <= 0) return;
+  const std::int64_t width = std::int64_t{bounds.Right} - bounds.Left;
+  const std::int64_t height = std::int64_t{bounds.Bottom} - bounds.Top;
+  const TTileRange columns = TilesOnAxis(bounds.Left, width, w, visible.Left, visible.Right);
+  const TTileRange rows = TilesOnAxis(bounds.Top, height, h, visible.Top, visible.Bottom);
+  for (std::int64_t y = rows.First; y < rows.End; y += h) {
+    for (std::int64_t x = columns.First; x < columns.End; x += w) {
+      canvas.Draw(static_cast<std::int32_t>(bounds.Left + x),
+                  static_cast<std::int32_t>(bounds.Top + y), bitmap);
+    }
+  }
+}
+
+}  // namespace
+
+TPenColorScope::TPenColorScope(TCanvas& Canvas, TRenderState& State, TColor Color)
+    : canvas_(Canvas), state_(State) {
+  state_.SavedPenColor = canvas_.Pen().Color();
+  canvas_.Pen().SetColor(Color);
+}
+
+TPenColorScope::~TPenColorScope() {
+  canvas_.Pen().SetColor(state_.SavedPenColor);
+}
+
+std::optional<TRect> VisibleArea(TCanvas& Canvas) {
+  HDC dc = Canvas.Handle();
+  if (dc == nullptr) return std::nullopt;
+  QPaintDevice* device = dc->Device();
+  if (device == nullptr) return std::nullopt;
+  bool invertible = false;
+  const QTransform toLogical = dc->Painter().combinedTransform().inverted(&invertible);
+  if (!invertible) return std::nullopt;
+  const QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+  return TRect{ClampToInt32(std::floor(area.left())), ClampToInt32(std::floor(area.top())),
+               ClampToInt32(std::ceil(area.right())), ClampToInt32(std::ceil(area.bottom()))};
+}
+
+void DrawRuleLine(TCanvas& Canvas, TRenderState& State, std::int32_t Left, std::int32_t Right,
+                  std::int32_t Y) {
+  TPenColorScope pen(Canvas, State, clBlack);
+  Canvas.MoveTo(Left, Y);
+  Canvas.LineTo(Right, Y);
+}
+
+void DrawBodyBackground(TCanvas& Canvas, TRenderState& State, std::string_view Value) {
+  if (PosNoCase(kFileScheme, Value) == 0) return;
+  const std::string path(Value.substr(std::min(Value.size(), kFileScheme.size())));
+  if (!FileExists(path)) return;
+  TClipScope clip(Canvas.Handle(), State);
+  TBitmap bitmap;
+  bitmap.LoadFromFile(path);
+  clip.ClipTo(State.Bounds);
+  if (const std::optional<TRect> visible = VisibleArea(Canvas)) {
+    TileBitmap(Canvas, State.Bounds, *visible, bitmap);
+  }
+}
+
+void FillBodyColor(TCanvas& Canvas, TRenderState& State, std::string_view Value) {
+  TBrush& brush = Canvas.Brush();
+  TColor color = brush.Color();
+  if (ApplyColorValue(Value, color)) brush.SetColor(color);
+  State.BaseBrushColor = brush.Color();
+  TPenColorScope pen(Canvas, State, brush.Color());
+  const TRect& b = State.Bounds;
+  Canvas.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
+}
+
+}  // namespace glimra
