@@ -4,6 +4,7 @@
 
 #include "markup/EntityDecoder.h"
 #include "markup/TagStep.h"
+#include "markup/Wrapping.h"
 #include "platform/WinApi.h"
 
 namespace glimra {
@@ -75,10 +76,10 @@ void MeasureRun(TLineWork& W, std::string_view Text) {
   work = W.Line.Area;
   DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kMeasureFormat);
   const std::int32_t x0 = W.Values.LineWidth;
-  const std::int32_t x1 = x0 + (work.Right - work.Left);
+  const std::int32_t x1 = WrapAdd(x0, WrapSub(work.Right, work.Left));
   W.Values.LineWidth = x1;
 
-  const std::int32_t x = W.Line.HitX - work.Left;
+  const std::int32_t x = WrapSub(W.Line.HitX, work.Left);
   const bool inside = x0 < x && x < x1 && work.Top < W.Line.HitY && W.Line.HitY < work.Bottom;
   if (inside && W.State.InAnchor) {
     W.Values.LineHit = true;
@@ -88,9 +89,9 @@ void MeasureRun(TLineWork& W, std::string_view Text) {
 
 void DrawRun(TLineWork& W, std::string_view Text) {
   TRect& work = W.Line.WorkRect;
-  if (W.State.SupActive) work.Bottom -= W.Values.SupExtra;
-  if (W.State.SubActive) work.Bottom += W.Values.SubExtra;
-  work.Bottom -= W.Values.ValignOffset;
+  if (W.State.SupActive) work.Bottom = WrapSub(work.Bottom, W.Values.SupExtra);
+  if (W.State.SubActive) work.Bottom = WrapAdd(work.Bottom, W.Values.SubExtra);
+  work.Bottom = WrapSub(work.Bottom, W.Values.ValignOffset);
   const HDC dc = W.Canvas.Handle();
   DrawTextA(dc, Text.data(), TextCount(Text), &work, kDrawFormat);
   DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
@@ -108,11 +109,11 @@ void Take(TLineWork& W, std::size_t Count) {
 // Lines break only between runs; a run as wide as the whole room, or the
 // first of a line, is placed even when it runs past the right edge.
 void FitRun(TLineWork& W, std::string_view Run) {
-  const std::int32_t avail = W.Line.Area.Right - W.Line.Area.Left;
-  const std::int32_t r = W.Line.WorkRect.Right - W.Line.WorkRect.Left;
+  const std::int32_t avail = WrapSub(W.Line.Area.Right, W.Line.Area.Left);
+  const std::int32_t r = WrapSub(W.Line.WorkRect.Right, W.Line.WorkRect.Left);
   if (avail <= W.Values.LineWidth && avail > r) {
     W.Line.StopLine = true;
-    W.Values.LineWidth -= r;
+    W.Values.LineWidth = WrapSub(W.Values.LineWidth, r);
     return;
   }
   Take(W, Run.size());
@@ -210,7 +211,7 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
   TMarkupScan& scan = Pass.Scan != nullptr ? *Pass.Scan : ownScan;
 
   Consumed = Markup.substr(0, 0);
-  Area.Bottom -= Values.SubExtra;
+  Area.Bottom = WrapSub(Area.Bottom, Values.SubExtra);
   Values.LineWidth = 0;
   Values.LineHeight = Canvas.TextHeight("gh");
   Values.LineHit = false;
@@ -225,7 +226,7 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
 
   RunItems(work);
 
-  Values.LineWidth -= work.TrailingSpace;
+  Values.LineWidth = WrapSub(Values.LineWidth, work.TrailingSpace);
   if (Values.LineWidth > State.ExtentX) State.ExtentX = Values.LineWidth;
   Consumed = std::string_view(work.TakenStart, work.Taken);
 }

@@ -6,6 +6,7 @@
 #include "markup/LineRenderer.h"
 #include "markup/MarkupScan.h"
 #include "markup/RenderState.h"
+#include "markup/Wrapping.h"
 #include "platform/WinApi.h"
 
 namespace glimra {
@@ -17,7 +18,7 @@ namespace {
 std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment, std::int32_t LineWidth) {
   switch (Alignment) {
     case 1:
-      return LineRect.Right - LineWidth;
+      return WrapSub(LineRect.Right, LineWidth);
     case 2: {
       const std::int64_t room = std::int64_t{LineRect.Right} - LineRect.Left - LineWidth;
       const std::int64_t half = room >= 0 ? room / 2 : -((1 - room) / 2);
@@ -29,7 +30,7 @@ std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment, std::int
 }
 
 std::int32_t LineStep(const TLineValues& Values) {
-  return Values.LineHeight + Values.SubExtra + Values.SupExtra;
+  return WrapAdd(WrapAdd(Values.LineHeight, Values.SubExtra), Values.SupExtra);
 }
 
 void InitState(TRenderState& State, TCanvas& Canvas, TRect Bounds, TCustomImageList* Images,
@@ -71,7 +72,7 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
 
   bool result = false;
   TRect LineRect = Bounds;
-  LineRect.Left += 1;
+  LineRect.Left = WrapAdd(LineRect.Left, 1);
   TLineValues Values;
   Values.LineAlignment = 0;
   ExtentX = 0;
@@ -106,7 +107,7 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
 
     TRect DrawRect = LineRect;
     DrawRect.Left = AlignedLeft(LineRect, Values.LineAlignment, Values.LineWidth);
-    DrawRect.Bottom = DrawRect.Top + LineStep(Values);
+    DrawRect.Bottom = WrapAdd(DrawRect.Top, LineStep(Values));
 
     if (!MeasureOnly) {
       Canvas.Font().Assign(&DrawFont);
@@ -118,9 +119,9 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
       DrawFont.Assign(&Canvas.Font());
     }
 
-    LineRect.Top += LineStep(Values);
-    ExtentY += LineStep(Values);
-    if (!MeasureOnly && LineRect.Top + Values.LineHeight > Bounds.Bottom) rest = {};
+    LineRect.Top = WrapAdd(LineRect.Top, LineStep(Values));
+    ExtentY = WrapAdd(ExtentY, LineStep(Values));
+    if (!MeasureOnly && WrapAdd(LineRect.Top, Values.LineHeight) > Bounds.Bottom) rest = {};
   }
 
   if (ExtentY == 0) ExtentY = Canvas.TextHeight("gh");
