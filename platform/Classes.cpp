@@ -102,6 +102,39 @@ void TComponent::SetName(const std::string& NewName) {
   FName = NewName;
 }
 
+void TComponent::RegisterMethod(std::string_view MethodName, std::any Method) {
+  for (auto& [name, method] : FMethods)
+    if (SameText(name, MethodName)) {
+      method = std::move(Method);
+      return;
+    }
+  FMethods.emplace_back(std::string(MethodName), std::move(Method));
+}
+
+const std::any* TComponent::MethodAddress(std::string_view MethodName) const {
+  for (const auto& [name, method] : FMethods)
+    if (SameText(name, MethodName)) return &method;
+  return nullptr;
+}
+
+void TComponent::SetEventBinding(std::string_view EventName, std::string_view MethodName) {
+  auto it = std::find_if(FEventBindings.begin(), FEventBindings.end(),
+                         [&](const auto& b) { return SameText(b.first, EventName); });
+  if (MethodName.empty()) {
+    if (it != FEventBindings.end()) FEventBindings.erase(it);
+  } else if (it != FEventBindings.end()) {
+    it->second = std::string(MethodName);
+  } else {
+    FEventBindings.emplace_back(std::string(EventName), std::string(MethodName));
+  }
+}
+
+std::string TComponent::EventBinding(std::string_view EventName) const {
+  for (const auto& [event, method] : FEventBindings)
+    if (SameText(event, EventName)) return method;
+  return {};
+}
+
 void TComponent::SetDesigning(bool Value) {
   SetComponentState(csDesigning, Value);
 }

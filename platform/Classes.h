@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,8 +133,21 @@ class TComponent : public TPersistent {
   // else, and for a name that another component of the same owner has.
   void SetName(const std::string& NewName);
 
+  std::int32_t Tag() const { return FTag; }
+  void SetTag(std::int32_t Value) { FTag = Value; }
+
   TComponentState ComponentState() const { return FComponentState; }
   void SetDesigning(bool Value);
+
+  // The methods this component offers, by name, to the event properties of
+  // the components a form description builds for it. Method holds the
+  // event's own type (TNotifyEvent, ...). Names compare case-insensitively.
+  void RegisterMethod(std::string_view MethodName, std::any Method);
+  const std::any* MethodAddress(std::string_view MethodName) const;
+  // The method name an event property of this component was bound to by
+  // name, so that a writer can name it again; empty when none.
+  void SetEventBinding(std::string_view EventName, std::string_view MethodName);
+  std::string EventBinding(std::string_view EventName) const;
 
   // Adopts AComponent (which must have no owner) as the last owned component.
   void InsertComponent(std::unique_ptr<TComponent> AComponent);
@@ -177,7 +191,10 @@ class TComponent : public TPersistent {
 
   TComponent* FOwner = nullptr;
   std::string FName;
+  std::int32_t FTag = 0;
   TComponentState FComponentState;
+  std::vector<std::pair<std::string, std::any>> FMethods;
+  std::vector<std::pair<std::string, std::string>> FEventBindings;
   std::vector<std::unique_ptr<TComponent>> FComponents;
   std::vector<TComponent*> FFreeNotifies;
 };
