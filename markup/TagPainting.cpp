@@ -67,10 +67,9 @@ TTileRange TilesOnAxis(std::int64_t origin, std::int64_t extent, std::int64_t st
   return range;
 }
 
-void TileBitmap(TCanvas& canvas, const TRect& bounds, const TRect& visible, TBitmap& bitmap) {
+void TileVisible(TCanvas& canvas, const TRect& bounds, const TRect& visible, TBitmap& bitmap) {
   const std::int64_t w = bitmap.Width();
   const std::int64_t h = bitmap.Height();
-  if (w <= 0 || h <= 0) return;
   const std::int64_t width = std::int64_t{bounds.Right} - bounds.Left;
   const std::int64_t height = std::int64_t{bounds.Bottom} - bounds.Top;
   const TTileRange columns = TilesOnAxis(bounds.Left, width, w, visible.Left, visible.Right);
@@ -108,6 +107,14 @@ std::optional<TRect> VisibleArea(TCanvas& Canvas) {
                ClampToInt32(std::ceil(area.right())), ClampToInt32(std::ceil(area.bottom()))};
 }
 
+void DrawTiled(TCanvas& Canvas, const TRect& Bounds, TBitmap& Bitmap) {
+  // Without pixels the tiles would not advance.
+  if (Bitmap.Width() <= 0 || Bitmap.Height() <= 0) return;
+  if (const std::optional<TRect> visible = VisibleArea(Canvas)) {
+    TileVisible(Canvas, Bounds, *visible, Bitmap);
+  }
+}
+
 void DrawRuleLine(TCanvas& Canvas, TRenderState& State, std::int32_t Left, std::int32_t Right,
                   std::int32_t Y) {
   TPenColorScope pen(Canvas, State, clBlack);
@@ -123,9 +130,7 @@ void DrawBodyBackground(TCanvas& Canvas, TRenderState& State, std::string_view V
   TBitmap bitmap;
   bitmap.LoadFromFile(path);
   clip.ClipTo(State.Bounds);
-  if (const std::optional<TRect> visible = VisibleArea(Canvas)) {
-    TileBitmap(Canvas, State.Bounds, *visible, bitmap);
-  }
+  DrawTiled(Canvas, State.Bounds, bitmap);
 }
 
 void FillBodyColor(TCanvas& Canvas, TRenderState& State, std::string_view Value) {

@@ -9,6 +9,8 @@
 
 namespace glimra {
 
+class TBitmap;
+
 // Saves the pen colour in the render state, sets another, and puts the saved
 // one back on every exit.
 class TPenColorScope {
@@ -26,6 +28,11 @@ class TPenColorScope {
 // The part of the canvas's logical coordinates that its device can show;
 // nullopt when the canvas has no device to show anything on.
 std::optional<TRect> VisibleArea(TCanvas& Canvas);
+
+// Bitmap at its natural size in rows and columns from Bounds' top-left
+// corner, as far as Bounds reaches; only the tiles the device can show are
+// drawn, and a bitmap without pixels draws none.
+void DrawTiled(TCanvas& Canvas, const TRect& Bounds, TBitmap& Bitmap);
 
 // A black line of the pen's width and style from (Left, Y) to (Right, Y),
 // the end point excluded.

@@ -7,6 +7,7 @@
 #include "markup/ImageTag.h"
 #include "markup/TagPainting.h"
 #include "markup/TextHelpers.h"
+#include "markup/Wrapping.h"
 #include "platform/SysUtils.h"
 
 namespace glimra {
@@ -15,12 +16,6 @@ namespace {
 
 // A Windows face name holds at most 31 characters.
 constexpr std::size_t kMaxFaceName = 31;
-
-// Coordinates come from the markup and from callers; sums of them wrap as the
-// 32-bit device arithmetic does instead of overflowing.
-std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 // Everything one handler needs, so that each tag is one small function.
 struct TTagStep {
@@ -108,7 +103,7 @@ void DrawRule(TTagStep& step) {
   step.Line.StopLine = true;
   if (!step.DrawPass()) return;
   DrawRuleLine(step.Canvas, step.State, step.Line.Area.Left, step.Line.Area.Right,
-               WrappingAdd(step.Line.WorkRect.Bottom, 1));
+               WrapAdd(step.Line.WorkRect.Bottom, 1));
 }
 
 void Indent(TTagStep& step) {
@@ -116,7 +111,7 @@ void Indent(TTagStep& step) {
   const std::optional<std::int32_t> n = TryStrToInt(x);
   if (!n || *n <= step.Values.LineWidth) return;
   step.Values.LineWidth = *n;
-  step.Line.WorkRect.Left = WrappingAdd(step.State.Bounds.Left, *n);
+  step.Line.WorkRect.Left = WrapAdd(step.State.Bounds.Left, *n);
 }
 
 void OpenI(TTagStep& step) {
