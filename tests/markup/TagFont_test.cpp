@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "TagFixture.h"
+#include "markup/TextHelpers.h"
 #include "platform/SysUtils.h"
 
 namespace glimra::test {
