@@ -28,12 +28,10 @@ TEST_F(TagFont, FaceIsSetInEveryPassCutToWindowsLimitAndEmptyLeavesIt) {
   const std::string longFace(40, 'f');
   const std::string longTag = "<FONT face=\"" + longFace + "\">";
   const std::pair<std::string_view, std::string> cases[] = {
-      {"<FONT face=\"Serif\">", "Serif"},
-      {"<font FACE=\"Mono Face\">", "Mono Face"},
-      {longTag, std::string(31, 'f')},
-      {"<FONT face=\"\">", "Base Face"},
-      {"<FONT face=Serif>", "Base Face"},  // unquoted reads as empty
-      {"<FORM face=\"Form\">", "Form"},    // any F tag is read for font attributes
+      {"<FONT face=\"Serif\">", "Serif"},    {"<font FACE=\"Mono Face\">", "Mono Face"},
+      {longTag, std::string(31, 'f')},       {"<FONT face=\"\">", "Base Face"},
+      {"<FONT face=Serif>", "Base Face"},     // unquoted reads as empty
+      {"<FORM face=\"Form\">", "Form"},       // any F tag is read for font attributes
       {"<FONT face=\"Serif\"", "Base Face"},  // no ">": no effect at all
   };
   for (const auto& [markup, face] : cases) {
@@ -56,8 +54,8 @@ TEST_F(TagFont, ColorIsReadOnlyFromTheBlankPrefixedKey) {
   const Case cases[] = {
       {"<FONT color=\"clRed\">", clRed},
       {"<FONT color=\"#0000FF\">", clBlue},
-      {"<FONT color=\"CLRED\">", clNavy},     // no lower-case "cl": unchanged
-      {"<FONT color=\"clrde\">", clBlack},    // misspelt name: black
+      {"<FONT color=\"CLRED\">", clNavy},   // no lower-case "cl": unchanged
+      {"<FONT color=\"clrde\">", clBlack},  // misspelt name: black
       {"<FONT color=\"red\">", clNavy},
       {"<FONT bgcolor=\"clred\">", clNavy},  // bgcolor alone is no font colour
       {"<FONT bgcolor=\"clred\" color=\"clblue\">", clBlue},

@@ -79,12 +79,12 @@ class TagLineEnds : public TagStepTest {};
 
 TEST_F(TagLineEnds, OnlyLineBreakRuleAndClosingParagraphEndTheLine) {
   const LineEndCase cases[] = {
-      {"<BR>", true, "\r"},      {"<br>", true, "\r"},    {"<bR>more", true, "\r"},
-      {"<BR/>", false, ""},      {"<BR >", false, ""},    {"<BRX>", false, ""},
-      {"<H>", true, ""},         {"<HR>", true, ""},      {"<HEAD>", true, ""},
-      {"<h1 x>", true, ""},      {"<H", true, ""},        {"</P>", true, ""},
-      {"</p>", true, ""},        {"</PARAGRAPH>", true, ""}, {"</P", true, ""},
-      {"<P>", false, ""},        {"</BR>", false, ""},    {"</HR>", false, ""},
+      {"<BR>", true, "\r"}, {"<br>", true, "\r"},       {"<bR>more", true, "\r"},
+      {"<BR/>", false, ""}, {"<BR >", false, ""},       {"<BRX>", false, ""},
+      {"<H>", true, ""},    {"<HR>", true, ""},         {"<HEAD>", true, ""},
+      {"<h1 x>", true, ""}, {"<H", true, ""},           {"</P>", true, ""},
+      {"</p>", true, ""},   {"</PARAGRAPH>", true, ""}, {"</P", true, ""},
+      {"<P>", false, ""},   {"</BR>", false, ""},       {"</HR>", false, ""},
   };
   for (const LineEndCase& c : cases) {
     for (TPass pass : {Measure, Draw}) {
@@ -131,12 +131,12 @@ TEST_F(TagAnchors, TheTargetIsTheFirstQuotedValueFromWhereHrefWouldEnd) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"<A href=\"http://x.org\">", "http://x.org"},
       {"<a HREF=\"mailto:me\">", "mailto:me"},
-      {"<A href=x>", ""},                        // unquoted: empty target
-      {"<A title=\"tip\">", "tip"},              // no href: the next quoted value
+      {"<A href=x>", ""},            // unquoted: empty target
+      {"<A title=\"tip\">", "tip"},  // no href: the next quoted value
       {"<A href=x name=\"n\">", "n"},
       {"<ADDRESS>", ""},
-      {"<A href=\"x\"", ""},                     // no ">": no attribute text
-      {"<A href=\"a>b\">", ""},                  // the value stops at the first ">"
+      {"<A href=\"x\"", ""},     // no ">": no attribute text
+      {"<A href=\"a>b\">", ""},  // the value stops at the first ">"
   };
   for (const auto& [markup, target] : cases) {
     state.AnchorHref = "stale";
@@ -215,14 +215,14 @@ TEST_F(TagIndent, MovesTheNextTextRightFromTheBoundsButNeverBack) {
       {"<IND x=\"20\">", 0, 20, 10 + 20},
       {"<ind X=\"$10\">", 0, 16, 10 + 16},
       {"<IND x=\" +5\">", 0, 5, 10 + 5},
-      {"<IND x=\"20\">", 30, 30, kLeft},   // already further right
-      {"<IND x=\"20\">", 20, 20, kLeft},   // equal: nothing happens
+      {"<IND x=\"20\">", 30, 30, kLeft},  // already further right
+      {"<IND x=\"20\">", 20, 20, kLeft},  // equal: nothing happens
       {"<IND x=\"-5\">", 0, 0, kLeft},
-      {"<IND x=\"abc\">", 0, 0, kLeft},    // not a whole number: ignored
+      {"<IND x=\"abc\">", 0, 0, kLeft},  // not a whole number: ignored
       {"<IND x=\"\">", 0, 0, kLeft},
-      {"<IND x=20>", 0, 0, kLeft},         // unquoted reads as empty
-      {"<IND \"20\">", 0, 20, 10 + 20},    // without "x" from the second character
-      {"<IND x=\"20\"", 0, 0, kLeft},      // no ">"
+      {"<IND x=20>", 0, 0, kLeft},       // unquoted reads as empty
+      {"<IND \"20\">", 0, 20, 10 + 20},  // without "x" from the second character
+      {"<IND x=\"20\"", 0, 0, kLeft},    // no ">"
   };
   for (const Case& c : cases) {
     state.Bounds = Rect(10, 0, 100, 40);
