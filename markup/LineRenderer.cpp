@@ -1,6 +1,7 @@
 #include "markup/LineRenderer.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "markup/EntityDecoder.h"
 #include "markup/TagStep.h"
@@ -203,6 +204,20 @@ class TValuesWriteBack {
 };
 
 }  // namespace
+
+std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment, std::int32_t LineWidth) {
+  switch (Alignment) {
+    case 1:
+      return WrapSub(LineRect.Right, LineWidth);
+    case 2: {
+      const std::int64_t room = std::int64_t{LineRect.Right} - LineRect.Left - LineWidth;
+      const std::int64_t half = room >= 0 ? room / 2 : -((1 - room) / 2);
+      return static_cast<std::int32_t>(LineRect.Left + half);
+    }
+    default:
+      return LineRect.Left;
+  }
+}
 
 void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, bool MeasureMode,
                       TLineValues& Values, std::int32_t HitX, std::int32_t HitY,

@@ -39,4 +39,9 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
                       TLineValues& Values, std::int32_t HitX, std::int32_t HitY,
                       std::string_view& Consumed, TRenderState& State, TLinePass& Pass);
 
+// Left edge of a line's second pass in LineRect for Alignment (0 left, 1
+// right, 2 centre); a centred line wider than its room sticks out on both
+// sides by about the same amount, the odd pixel on the left.
+std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment, std::int32_t LineWidth);
+
 }  // namespace glimra

@@ -13,22 +13,6 @@ namespace glimra {
 
 namespace {
 
-// Left edge of the second pass for the line's alignment; a centred line wider
-// than its room sticks out on both sides by about the same amount.
-std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment, std::int32_t LineWidth) {
-  switch (Alignment) {
-    case 1:
-      return WrapSub(LineRect.Right, LineWidth);
-    case 2: {
-      const std::int64_t room = std::int64_t{LineRect.Right} - LineRect.Left - LineWidth;
-      const std::int64_t half = room >= 0 ? room / 2 : -((1 - room) / 2);
-      return static_cast<std::int32_t>(LineRect.Left + half);
-    }
-    default:
-      return LineRect.Left;
-  }
-}
-
 std::int32_t LineStep(const TLineValues& Values) {
   return WrapAdd(WrapAdd(Values.LineHeight, Values.SubExtra), Values.SupExtra);
 }
