@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRect>
 #include <QRegion>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,19 +56,26 @@ class TDeviceContext {
   State& Current() { return state_; }
   const State& Current() const { return state_; }
 
-  // The painter with the clip region of the current state applied.
+  // The painter with the clip region of the current state applied. A device
+  // without pixels gets a one-pixel scratch picture, so that drawing on an
+  // empty bitmap goes nowhere instead of failing.
   QPainter& Painter();
+  // Metrics of the current state's font, kept until the font is replaced.
+  // Measuring needs no painter.
+  const QFontMetrics& FontMetrics();
   QPaintDevice* Device() const { return device_; }
   // Ends an own painter so that the device can be read or resized; the next
   // drawing call begins a new one.
   void Flush();
 
-  // SaveDC and RestoreDC: a positive level restores that saved state, a
-  // negative one counts back from the newest.
+  // SaveDC and RestoreDC: Save returns the level of the saved state (1 for
+  // the first). A positive level restores that saved state and drops it and
+  // every newer one; a negative one counts back from the newest (-1).
   int Save();
   bool Restore(int level);
 
  private:
+  void Begin();
   void ApplyClip();
 
   QPaintDevice* device_ = nullptr;
@@ -72,8 +83,25 @@ class TDeviceContext {
   QPainter* painter_ = nullptr;
   State state_;
   std::vector<State> saved_;
+  // A borrowed painter keeps the clip its owner gave it; ours is intersected
+  // with it and it is put back on destruction.
+  std::optional<QRegion> baseClip_;
+  bool borrowed_ = false;
+  std::optional<QRegion> appliedClip_;
+  bool clipApplied_ = false;
+  QImage scratch_;
+  QFont metricsFont_;
+  std::optional<QFontMetrics> metrics_;
 };
 
 using HDC = TDeviceContext*;
+
+// A rectangle given by its edges (right and bottom exclusive) as Qt takes it:
+// coordinates are brought within +-2^26 so that Qt's int arithmetic cannot
+// overflow, and an inverted rectangle is empty.
+QRect DeviceRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+inline QRect DeviceRect(const TRect& rect) {
+  return DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+}
 
 }  // namespace glimra

@@ -16,8 +16,11 @@ namespace glimra {
 class TBitmap;
 
 // Resolves a colour for drawing: explicit colours as they are, system colours
-// from the application palette at the moment of the call. An index that names
-// no system colour resolves to black.
+// (any value with the top bit set; the index is the low byte) from the
+// application palette at the moment of the call. An index that names no
+// system colour resolves to black. clNone is no colour at all (transparent,
+// so nothing is drawn with it); any other value, clDefault included, is read
+// from its low 24 bits as an explicit colour.
 QColor ColorToQColor(TColor color);
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
@@ -64,7 +67,9 @@ class TFont : public TGraphicsObject {
 
   const std::string& Name() const { return name_; }
   void SetName(std::string_view name);
-  // Points at 96 dots per inch; Size and Height are two views of one value.
+  // Points at 96 dots per inch; Size and Height are two views of one value
+  // (Height = -Size * 96 / 72, rounded). Sizes too large for a height keep the
+  // largest height that fits.
   std::int32_t Size() const;
   void SetSize(std::int32_t points);
   // Pixels; negative for the character height, positive for the cell height.
@@ -80,7 +85,10 @@ class TFont : public TGraphicsObject {
   void Assign(const TPersistent* Source) override;
   std::string ClassName() const override { return "TFont"; }
 
-  // The Qt font that draws and measures text in this font.
+  // The Qt font that draws and measures text in this font. Its glyphs are
+  // between 1 and 1024 pixels high whatever Height holds, so that sizes from
+  // markup cannot exhaust the machine; height 0 is the default height. The
+  // character set is left to Qt, which picks glyphs for every character.
   const QFont& ToQFont() const;
 
  private:
@@ -93,8 +101,16 @@ class TFont : public TGraphicsObject {
   mutable std::uint64_t qfontGeneration_ = 0;
 };
 
-enum TBrushStyle : std::uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal,
-                                  bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle : std::uint8_t {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 
 class TBrush : public TGraphicsObject {
  public:
@@ -112,8 +128,15 @@ class TBrush : public TGraphicsObject {
   TBrushStyle style_ = bsSolid;
 };
 
-enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear,
-                                psInsideFrame };
+enum TPenStyle : std::uint8_t {
+  psSolid,
+  psDash,
+  psDot,
+  psDashDot,
+  psDashDotDot,
+  psClear,
+  psInsideFrame
+};
 
 class TPen : public TGraphicsObject {
  public:
@@ -156,7 +179,7 @@ class TCanvas : public TPersistent {
 
   std::int32_t TextWidth(std::string_view text);
   // The font's cell height without external leading, the same for every
-  // non-empty string.
+  // string, the empty one included.
   std::int32_t TextHeight(std::string_view text);
   TPoint TextExtent(std::string_view text);
   void TextOut(std::int32_t x, std::int32_t y, std::string_view text);
@@ -187,7 +210,9 @@ class TCanvas : public TPersistent {
   virtual void CreateHandle() {}
 
  private:
-  void RequiredState();
+  enum StatePart : unsigned { kFontPart = 1, kPenPart = 2, kBrushPart = 4, kAllParts = 7 };
+  HDC Device();
+  void RequiredState(unsigned parts);
 
   HDC dc_ = nullptr;
   TFont font_;
