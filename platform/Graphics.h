@@ -54,8 +54,15 @@ class TGraphicsObject : public TPersistent {
  public:
   std::uint64_t Generation() const { return generation_; }
 
+  // Raised after every change, so that a control hears when its font is
+  // changed in place.
+  TNotifyEvent OnChange;
+
  protected:
-  void Changed() { ++generation_; }
+  void Changed() {
+    ++generation_;
+    if (OnChange) OnChange(this);
+  }
 
  private:
   std::uint64_t generation_ = 1;
