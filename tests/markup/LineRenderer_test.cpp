@@ -132,8 +132,9 @@ TEST_F(LineRendererTest, FitsARunOnlyWhenItEndsBeforeTheRoom) {
   EXPECT_TRUE(Layout("ab cd", first + second + 1).Remaining.empty());
 
   // The first run of a line is placed, however narrow the room.
-  line = Layout("abcdef ghi", 3);
+  line = Layout("abcdef g", Measure("abcdef ") - 1);
   EXPECT_EQ(line.Consumed, "abcdef ");
+  EXPECT_EQ(line.Remaining, "g");
 
   // A run at least as wide as the room stays behind the others and sticks out.
   const std::string longWord = "Pneumonoultramicroscopic";
@@ -144,8 +145,8 @@ TEST_F(LineRendererTest, FitsARunOnlyWhenItEndsBeforeTheRoom) {
 
 TEST_F(LineRendererTest, ARunThatDoesNotFitStillRaisesTheLine) {
   const std::int32_t normal = LineHeight();
-  const TLine line = Layout("ab <FONT size=\"24\">Big", Measure("ab ") + 1);
-  EXPECT_EQ(line.Consumed, "ab <FONT size=\"24\">");
+  const TLine line = Layout("abcdefghij <FONT size=\"24\">Big", Measure("abcdefghij ") + 10);
+  EXPECT_EQ(line.Consumed, "abcdefghij <FONT size=\"24\">");
   EXPECT_EQ(line.Remaining, "Big");
   EXPECT_EQ(line.Values.LineHeight, Canvas().TextHeight("Big"));
   EXPECT_GT(line.Values.LineHeight, normal);
@@ -186,8 +187,8 @@ TEST_F(LineRendererTest, HitTestIsStrictOnEveryEdge) {
 
 // A run that goes to the next line is tested where it would have stood.
 TEST_F(LineRendererTest, HitTestsARunThatDoesNotFit) {
-  const std::int32_t room = Measure("ab ") + 1;
-  const TLine line = Layout("ab <A href=\"h\">link</A>", room, true, {1 + room + 2, 5});
+  const std::int32_t room = Measure("abcdefghij ") + 4;
+  const TLine line = Layout("abcdefghij <A href=\"h\">link</A>", room, true, {1 + room + 2, 5});
   EXPECT_EQ(line.Remaining, "link</A>");
   EXPECT_TRUE(line.Values.LineHit);
   EXPECT_EQ(anchorHit, "h");
