@@ -217,7 +217,8 @@ void TComponent::Loaded() {
   FComponentState.Exclude(csLoading);
 }
 
-void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const {
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc,
+                             const TComponent* Root) const {
   if (Root != this) return;
   for (const auto& c : FComponents)
     if (!c->HasParent()) Proc(c.get());

@@ -177,7 +177,8 @@ class TComponent : public TPersistent {
   virtual void SetParentComponent(TComponent* /*Value*/) {}
   // Lists the components that a description nests in this one. The base
   // lists, when this is Root, the owned components that have no parent.
-  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const;
+  virtual void GetChildren(const std::function<void(TComponent*)>& Proc,
+                           const TComponent* Root) const;
 
  protected:
   // Forwarded by the base to every owned component.
