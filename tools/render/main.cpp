@@ -1,0 +1,97 @@
+// glimra-render: markup to PNG, measurement and hit test from the command
+// line, for scripts and for looking at the renderer's output.
+#include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "markup/RenderMarkup.h"
+#include "platform/Bitmap.h"
+#include "platform/CodePage.h"
+#include "platform/Graphics.h"
+#include "tools/render/RenderJob.h"
+#include "tools/render/RenderOptions.h"
+
+namespace {
+
+using glimra::tools::TUsageError;
+
+constexpr int kRenderFailed = 1;
+constexpr int kUsageFailed = 2;
+
+std::string ReadInput(const std::string& Path) {
+  QFile file;
+  const bool opened = Path == "-" ? file.open(stdin, QIODevice::ReadOnly)
+                                  : (file.setFileName(QString::fromLocal8Bit(Path.c_str())),
+                                     file.open(QIODevice::ReadOnly));
+  if (!opened) throw TUsageError("cannot read " + Path + ": " + file.errorString().toStdString());
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    throw TUsageError("cannot read " + Path + ": " + file.errorString().toStdString());
+  }
+  return bytes.toStdString();
+}
+
+// Scripts read standard error as one line per failure; Qt's own chatter
+// (such as a missing runtime directory under the offscreen platform) stays
+// out of it unless it is critical.
+void QuietQtMessages(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+  if (Type == QtCriticalMsg || Type == QtFatalMsg) {
+    std::cerr << "glimra-render: " << Message.toStdString() << "\n";
+  }
+}
+
+// Fonts need a GUI application; without a display it draws off screen.
+void ChooseHeadlessPlatform() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  glimra::tools::TRenderOptions options;
+  std::string markup;
+  try {
+    options = glimra::tools::ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.Help) {
+      std::cout << glimra::tools::RenderUsage();
+      return 0;
+    }
+    markup = options.InputPath ? ReadInput(*options.InputPath)
+                               : glimra::QStringToAnsi(QString::fromUtf8(options.Markup->c_str()));
+  } catch (const TUsageError& e) {
+    std::cerr << "glimra-render: " << e.what() << " (see --help)\n";
+    return kUsageFailed;
+  }
+
+  ChooseHeadlessPlatform();
+  qInstallMessageHandler(QuietQtMessages);
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  try {
+    glimra::tools::TRenderJob job(options);
+    job.LoadImages();
+    if (options.Measure) std::cout << job.Measure(markup) << "\n";
+    if (options.Hit) std::cout << job.HitTest(markup) << "\n";
+    if (options.Output) job.Draw(markup);
+    std::cout.flush();
+    if (options.Output) job.Save(*options.Output);
+  } catch (const TUsageError& e) {
+    std::cerr << "glimra-render: " << e.what() << "\n";
+    return kUsageFailed;
+  } catch (const std::exception& e) {
+    std::cerr << "glimra-render: " << e.what() << "\n";
+    return kRenderFailed;
+  }
+  return 0;
+}
