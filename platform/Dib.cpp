@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Bitmap.h"
+#include "platform/PainterState.h"
 #include "platform/SysUtils.h"
 
 namespace glimra {
@@ -12,18 +13,6 @@ namespace glimra {
 namespace {
 
 constexpr std::int64_t kMaxDibPixels = std::int64_t{64} * 1024 * 1024;
-
-// Restores the painter's state however the drawing ends.
-class PainterState {
- public:
-  explicit PainterState(QPainter& painter) : painter_(painter) { painter_.save(); }
-  PainterState(const PainterState&) = delete;
-  PainterState& operator=(const PainterState&) = delete;
-  ~PainterState() { painter_.restore(); }
-
- private:
-  QPainter& painter_;
-};
 
 bool SupportedHeader(const BITMAPINFOHEADER& h) {
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
@@ -128,7 +117,7 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, i
   const QRectF target(w < 0 ? x + w : x, h < 0 ? y + h : y, w < 0 ? -w : w, h < 0 ? -h : h);
 
   QPainter& painter = dc->Painter();
-  const PainterState state(painter);
+  const TPainterState state(painter);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setOpacity(1.0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/PainterState.h"
 #include "platform/SysUtils.h"
 
 namespace glimra {
@@ -193,18 +194,6 @@ TSystemImageList* Known(HIMAGELIST list) {
   return nullptr;
 }
 
-// Restores the painter's state however the drawing ends.
-class PainterState {
- public:
-  explicit PainterState(QPainter& painter) : painter_(painter) { painter_.save(); }
-  PainterState(const PainterState&) = delete;
-  PainterState& operator=(const PainterState&) = delete;
-  ~PainterState() { painter_.restore(); }
-
- private:
-  QPainter& painter_;
-};
-
 TShellOpenHandler& OpenHandler() {
   static TShellOpenHandler handler;
   return handler;
@@ -262,7 +251,7 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
   const QImage* picture = IconRegistry::Instance().Picture(index, known->Size());
   if (!picture) return FALSE;
   QPainter& painter = dc->Painter();
-  const PainterState state(painter);
+  const TPainterState state(painter);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!(style & ILD_TRANSPARENT) && known->BkColor() != CLR_NONE) {
     const COLORREF c = known->BkColor();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPainter>
+
+namespace glimra {
+
+// Saves a painter's state and restores it however the drawing ends, so that
+// a drawing call leaves the device as it found it.
+class TPainterState {
+ public:
+  explicit TPainterState(QPainter& painter) : painter_(painter) { painter_.save(); }
+  TPainterState(const TPainterState&) = delete;
+  TPainterState& operator=(const TPainterState&) = delete;
+  ~TPainterState() { painter_.restore(); }
+
+ private:
+  QPainter& painter_;
+};
+
+}  // namespace glimra
