@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glimra {
+
+// The syntax tree of a form description in the class library's text form:
+//
+//   object Name: TClass
+//     Property = value
+//     Nested.Property = value
+//     object Child: TChildClass
+//     end
+//   end
+//
+// Values are integers (decimal or $hex), identifiers, strings ('text' with
+// '' for a quote, #nn character codes, + joining the pieces of one string),
+// sets ([a, b]) and collections (< item ... end ... >).
+struct TFormItem;
+
+struct TFormValue {
+  enum class TKind : std::uint8_t { Integer, Ident, String, Set, Collection };
+  TKind Kind = TKind::Integer;
+  std::int32_t Line = 0;
+  std::int32_t Integer = 0;
+  std::string Text;  // the identifier, or the string's bytes
+  std::vector<std::string> Members;
+  std::vector<TFormItem> Items;
+};
+
+struct TFormProperty {
+  std::string Name;  // may be dotted
+  std::int32_t Line = 0;
+  TFormValue Value;
+};
+
+struct TFormItem {
+  std::int32_t Line = 0;
+  std::vector<TFormProperty> Properties;
+};
+
+struct TFormObject {
+  std::string Name;
+  std::string ClassName;
+  std::int32_t Line = 0;
+  std::vector<TFormProperty> Properties;
+  std::vector<TFormObject> Children;
+};
+
+// Objects and collections may nest this deep; deeper raises EReadError.
+inline constexpr int kMaxFormNesting = 64;
+
+// Parses one object description and nothing after it. A malformed
+// description raises EReadError "Line %d: ..." naming what was expected.
+TFormObject ParseForm(std::string_view Text);
+
+}  // namespace glimra
