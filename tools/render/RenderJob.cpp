@@ -1,8 +1,13 @@
 #include "tools/render/RenderJob.h"
 
+#include <QImage>
+#include <QString>
+#include <utility>
+
 #include "markup/RenderMarkup.h"
 #include "platform/CodePage.h"
 #include "platform/Graphics.h"
+#include "platform/ImageList.h"
 
 namespace glimra::tools {
 
@@ -28,9 +33,23 @@ void TRenderJob::ResetCanvas() {
   canvas.Brush().SetColor(options_.Background);
 }
 
+// The strip is a Windows bitmap file; other picture formats that Qt reads
+// are taken too, since scripts tend to have PNGs at hand.
 void TRenderJob::LoadImages() {
-  if (!options_.ImagesPath) return;
-  throw TUsageError("--images is not available in this build");
+  if (!options_.ImagesPath || !options_.Cell) return;
+  const std::string& path = *options_.ImagesPath;
+  strip_ = std::make_unique<TBitmap>();
+  try {
+    strip_->LoadFromFile(path);
+  } catch (const std::exception& e) {
+    QImage other(QString::fromLocal8Bit(path.c_str()));
+    if (other.isNull()) throw TUsageError("cannot load --images " + path + ": " + e.what());
+    strip_->SetImage(std::move(other));
+  }
+  images_ = std::make_unique<TImageList>(nullptr);
+  images_->SetWidth(options_.Cell->Width);
+  images_->SetHeight(options_.Cell->Height);
+  images_->Add(*strip_, nullptr);
 }
 
 TRenderJob::TOutcome TRenderJob::Run(std::string_view Markup, bool HitTest, bool MeasureOnly) {
@@ -40,7 +59,7 @@ TRenderJob::TOutcome TRenderJob::Run(std::string_view Markup, bool HitTest, bool
   const TPoint hit = options_.Hit.value_or(TPoint{});
   outcome.Hit =
       RenderMarkup(picture_.Canvas(), Markup, Rect(0, 0, options_.Size.Width, options_.Size.Height),
-                   images_, hit.x, hit.y, HitTest, MeasureOnly, options_.Scale.has_value(),
+                   images_.get(), hit.x, hit.y, HitTest, MeasureOnly, options_.Scale.has_value(),
                    options_.KeepColors, options_.BlinkOn, options_.Scale.value_or(1.0), clBlue,
                    outcome.Anchor, plainText, outcome.ExtentX, outcome.ExtentY);
   return outcome;

@@ -5,11 +5,8 @@
 #include <string_view>
 
 #include "platform/Bitmap.h"
+#include "platform/ImageList.h"
 #include "tools/render/RenderOptions.h"
-
-namespace glimra {
-class TCustomImageList;
-}
 
 namespace glimra::tools {
 
@@ -41,8 +38,8 @@ class TRenderJob {
 
   const TRenderOptions& options_;
   TBitmap picture_;
-  TCustomImageList* images_ = nullptr;
   std::unique_ptr<TBitmap> strip_;
+  std::unique_ptr<TImageList> images_;
 };
 
 }  // namespace glimra::tools
