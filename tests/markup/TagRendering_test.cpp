@@ -169,6 +169,18 @@ TEST(TagRendering, BadFontSizeStopsTheRenderingWithTheConversionError) {
   }
 }
 
+TEST(TagRendering, HugeNumbersInTheMarkupRenderWithoutExhaustingTheMachine) {
+  // Sizes and indentations are stored as given; the platform bounds glyph
+  // sizes and nothing is allocated in proportion to them.
+  const std::string_view cases[] = {
+      "<FONT size=\"2147483647\">x y<BR>z",
+      "<FONT size=\"-2147483648\">x y",
+      "<IND x=\"2147483647\">x<IND x=\"$7FFFFFFF\">y",
+      "<FONT size=\"$7FFFFFFF\">x<HR>y<SUB>z</SUB>",
+  };
+  for (std::string_view markup : cases) EXPECT_NO_THROW(Render(markup)) << markup;
+}
+
 TEST(TagRendering, ReferencePictures) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"tags-styles", "<B>bold</B> <I>italic</I> <U>under</U> <S>strike</S> plain"},
