@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+
+#include "markup/RenderMarkup.h"
+#include "platform/Bitmap.h"
+#include "platform/Graphics.h"
+#include "tests/support/Pictures.h"
+
+namespace glimra::test {
+namespace {
+
+struct TRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunTool(const QStringList& args, const QByteArray& input = {}) {
+  QProcess process;
+  process.start(QStringLiteral(GLIMRA_RENDER_BINARY), args);
+  EXPECT_TRUE(process.waitForStarted());
+  if (!input.isEmpty()) process.write(input);
+  process.closeWriteChannel();
+  EXPECT_TRUE(process.waitForFinished());
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
+}
+
+// The tool's default canvas, for comparing its output with the library's.
+struct TCanvasLike {
+  TCanvasLike(int width, int height) {
+    picture.SetSize(width, height);
+    TFont& font = picture.Canvas().Font();
+    font.SetName("DejaVu Sans");
+    font.SetSize(9);
+    font.SetColor(clBlack);
+    picture.Canvas().Brush().SetColor(clWhite);
+  }
+  TBitmap picture;
+};
+
+std::string Measured(const std::string& markup, int width, int height) {
+  TCanvasLike canvas(width, height);
+  std::string anchor, plain;
+  std::int32_t x = 0, y = 0;
+  RenderMarkup(canvas.picture.Canvas(), markup, Rect(0, 0, width, height), nullptr, 0, 0, false,
+               true, false, false, true, 1.0, clBlue, anchor, plain, x, y);
+  return "ExtentX=" + std::to_string(x) + " ExtentY=" + std::to_string(y) + "\n";
+}
+
+TEST(RenderTool, MeasurePrintsTheLibraryExtents) {
+  const std::string markup = "Some <B>bold</B> text that wraps &amp; wraps again";
+  TRun run = RunTool({"--measure", "--size", "80x20", QString::fromStdString(markup)});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, Measured(markup, 80, 20));
+  EXPECT_EQ(run.Err, "");
+
+  run = RunTool({"--measure", "--file", QString::fromStdString(DataPath("render-input.txt"))});
+  EXPECT_EQ(run.Out, Measured("from a <B>file</B> &amp; more", 200, 20));
+
+  run = RunTool({"--measure", "--file", "-"}, "from <I>stdin</I>");
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, Measured("from <I>stdin</I>", 200, 20));
+}
+
+TEST(RenderTool, HitPrintsTheLinkUnderThePoint) {
+  const QString markup = "<A href=\"http://example.org\">link</A> plain";
+  EXPECT_EQ(RunTool({"--hit", "8,7", markup}).Out, "Hit=true Anchor=http://example.org\n");
+  EXPECT_EQ(RunTool({"--hit", "150,7", markup}).Out, "Hit=false Anchor=\n");
+  EXPECT_EQ(RunTool({"--hit=8,0", markup}).Out, "Hit=false Anchor=\n");
+}
+
+TEST(RenderTool, WritesThePictureTheLibraryDraws) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("out.png");
+  const std::string markup =
+      "A long markup that is <B>word-wrapped</B> into lines &lt;within&gt; the rectangle "
+      "until the stop rule ends it, with more words than fit";
+  const TRun run = RunTool(
+      {"-o", path, "--size", "140x60", "--background", "#FFFFE0", QString::fromStdString(markup)});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const QImage written(path);
+  ASSERT_EQ(written.size(), QSize(140, 60));
+
+  TCanvasLike canvas(140, 60);
+  TCanvas& c = canvas.picture.Canvas();
+  c.Brush().SetColor(0xE0FFFF);
+  c.FillRect(Rect(0, 0, 140, 60));
+  std::string anchor, plain;
+  std::int32_t x = 0, y = 0;
+  RenderMarkup(c, markup, Rect(0, 0, 140, 60), nullptr, 0, 0, false, false, false, false, true, 1.0,
+               clBlue, anchor, plain, x, y);
+  EXPECT_EQ(DifferingPixels(written, canvas.picture.Image()), 0);
+  EXPECT_TRUE(MatchesReference(written, "render-wrapped"));
+}
+
+TEST(RenderTool, HelpNamesEveryOption) {
+  const TRun run = RunTool({"--help"});
+  EXPECT_EQ(run.Exit, 0);
+  for (const char* option :
+       {"--file", "-o", "--size", "--font", "--font-size", "--bold", "--italic", "--color",
+        "--background", "--measure", "--hit", "--images", "--cell", "--keep-colors", "--blink-off",
+        "--scale", "--help"}) {
+    EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(RenderTool, FailuresGiveOneLineAndTheirExitStatus) {
+  struct TCase {
+    QStringList Args;
+    int Exit;
+    std::string_view Message;
+  };
+  const TCase cases[] = {
+      {{"--bogus", "x"}, 2, "unknown option --bogus"},
+      {{"--measure"}, 2, "no MARKUP"},
+      {{"x"}, 2, "nothing to do"},
+      {{"--measure", "a", "b"}, 2, "more than one MARKUP"},
+      {{
+           "--measure",
+           "--file",
+           "/no/such/file",
+       },
+       2,
+       "cannot read /no/such/file"},
+      {{"--measure", "--file", "x", "y"}, 2, "either MARKUP or --file"},
+      {{"--measure", "--size"}, 2, "--size needs a value"},
+      {{"--measure", "--size", "0x5", "x"}, 2, "--size must lie between"},
+      {{"--measure", "--size", "ax5", "x"}, 2, "not a whole number"},
+      {{"--measure", "--hit", "3", "x"}, 2, "--hit must be written as A,B"},
+      {{"--measure", "--color", "clRedd", "x"}, 2, "not a colour name"},
+      {{"--measure", "--background", "#12345", "x"}, 2, "not a colour name"},
+      {{"--measure", "--scale", "-1", "x"}, 2, "--scale needs"},
+      {{"--measure", "--images", "strip.bmp", "x"}, 2, "--images and --cell go together"},
+      {{"--measure", "--bold=yes", "x"}, 2, "--bold takes no value"},
+      {{"-o", "/no/such/dir/out.png", "x"}, 2, "Cannot create file"},
+      {{"--measure", "<FONT size=\"zz\">x"}, 1, "'zz' is not a valid integer value"},
+      {{"--hit", "1,1", "a<FONT size=\"\">"}, 1, "is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunTool(c.Args);
+    EXPECT_EQ(run.Exit, c.Exit) << c.Args.join(' ').toStdString() << ": " << run.Err;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+  }
+}
+
+TEST(RenderTool, CanvasOptionsReachTheRenderer) {
+  // Bold and a larger font both widen the same text.
+  const auto extentX = [](const QStringList& extra) {
+    const TRun run = RunTool(QStringList{"--measure"} + extra + QStringList{"sample text"});
+    return std::stoi(run.Out.substr(run.Out.find('=') + 1));
+  };
+  const int plain = extentX({});
+  EXPECT_GT(extentX({"--bold"}), plain);
+  EXPECT_GT(extentX({"--font-size", "14"}), plain);
+  EXPECT_NE(extentX({"--font", "DejaVu Serif"}), plain);
+}
+
+}  // namespace
+}  // namespace glimra::test
