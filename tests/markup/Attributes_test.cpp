@@ -61,7 +61,7 @@ TEST(AttributeValue, FindsTheNameInAnyCaseAndOnlyItsFirstOccurrence) {
   EXPECT_EQ(AttributeValue(" HREF=\"a\"", "href"), "a");
   EXPECT_EQ(AttributeValue(" x=\"1\"", "href"), std::nullopt);
   // A name inside another attribute's value counts when it comes first.
-  EXPECT_EQ(AttributeValue(" title=\"size\" size=\"9\"", "size"), "\" size=");
+  EXPECT_EQ(AttributeValue(" title=\"size\" size=\"9\"", "size"), " size=");
   EXPECT_EQ(AttributeValue(" face=\"Arial\" size=\"9\"", "size"), "9");
   // " color" with its blank does not match inside "bgcolor".
   EXPECT_EQ(AttributeValue("T bgcolor=\"clred\"", " color"), std::nullopt);
@@ -71,7 +71,7 @@ TEST(AttributeValue, FindsTheNameInAnyCaseAndOnlyItsFirstOccurrence) {
 TEST(AttributeValueOrNext, AnAbsentNameReadsFromWhereTheNameWouldHaveEnded) {
   // Without "href" the search starts at the fourth character, so a quote
   // among the first three characters is skipped.
-  EXPECT_EQ(AttributeValueOrNext(" t=\"ab\"", "href"), "");
+  EXPECT_EQ(AttributeValueOrNext("\"a\" \"cd\"", "href"), "cd");
   EXPECT_EQ(AttributeValueOrNext(" title=\"ab\"", "href"), "ab");
   EXPECT_EQ(AttributeValueOrNext("\"ab\"cd\"", "href"), "cd");
   // "x" with the "=" skipped starts at the second character.
