@@ -1,10 +1,14 @@
 // The tag vocabulary, one tag step at a time against a hand-built line.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "TagBitmaps.h"
 #include "TagFixture.h"
 
 namespace glimra::test {
@@ -239,6 +243,29 @@ TEST_F(TagIndent, HugeValuesWrapInsteadOfOverflowing) {
   Apply("<IND x=\"2147483647\">");
   EXPECT_EQ(values.LineWidth, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(line.WorkRect.Left, std::numeric_limits<std::int32_t>::min() + 9);
+}
+
+class TagImages : public TagStepTest {};
+
+TEST_F(TagImages, ImgInAnyCaseGoesToTheImageBranch) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("img.bmp").toStdString();
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const std::vector<char> bytes = PatternBmp(7, 3);
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  file.close();
+  const std::pair<std::string, std::int32_t> cases[] = {
+      {"<IMG src=\"file://" + path + "\">", 7},
+      {"<img src=\"file://" + path + "\">", 7},
+      {"<IM src=\"file://" + path + "\">", 0},
+      {"</IMG src=\"file://" + path + "\">", 0},
+  };
+  for (const auto& [markup, width] : cases) {
+    state.ImageWidth = 0;
+    Apply(markup);
+    EXPECT_EQ(state.ImageWidth, width) << markup;
+  }
 }
 
 class TagAlignment : public TagStepTest {};
