@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/markup/RenderFixture.h"
@@ -210,6 +211,24 @@ TEST_F(RenderMarkupTest, AnErrorLeavesTheCanvasFontAndTheOutputsSoFar) {
   EXPECT_EQ(plainText, "one\rone\rtwo ");
   EXPECT_EQ(extentY, LineHeight());
   EXPECT_GT(extentX, 0);
+}
+
+// Bounds and points at the ends of the 32-bit range wrap like device
+// coordinates; nothing overflows.
+TEST_F(RenderMarkupTest, ExtremeCoordinatesWrapInsteadOfOverflowing) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const std::string markup =
+      "<P align=\"center\">wide words <IND x=\"2147483647\">here <SUB>2</SUB><BR>"
+      "<P align=\"right\"><A href=\"x\">link</A> more words";
+  const TRect bounds[] = {Rect(kMax - 5, kMax - 5, kMax, kMax), Rect(kMin, kMin, kMax, kMax),
+                          Rect(kMin, kMin, kMin + 3, kMin + 3), Rect(0, 0, kMin, 20)};
+  for (const TRect& b : bounds) {
+    for (const TMode mode : {MeasureOnly, HitTest, Draw}) {
+      EXPECT_NO_THROW(Render(markup, b, mode, {kMin, kMax}));
+      EXPECT_NO_THROW(Render(markup, b, mode, {kMax, kMin}));
+    }
+  }
 }
 
 TEST_F(RenderMarkupTest, DrawsWrappedTextWithEntitiesAndStyles) {
