@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -298,17 +299,31 @@ class TCollection : public TPersistent {
 };
 
 // Holds a collection inside an update bracket for the scope's lifetime.
+// The closing report may raise; while another error is already on its way
+// out, the bracket still closes and the first error wins.
 class TUpdateBracket {
  public:
-  explicit TUpdateBracket(TCollection& Collection) : collection_(Collection) {
+  explicit TUpdateBracket(TCollection& Collection)
+      : collection_(Collection), errorsInFlight_(std::uncaught_exceptions()) {
     collection_.BeginUpdate();
   }
-  ~TUpdateBracket() { collection_.EndUpdate(); }
+  ~TUpdateBracket() noexcept(false) {
+    if (std::uncaught_exceptions() == errorsInFlight_) {
+      collection_.EndUpdate();
+      return;
+    }
+    try {
+      collection_.EndUpdate();
+    } catch (...) {
+      // The error already in flight is the one to report.
+    }
+  }
   TUpdateBracket(const TUpdateBracket&) = delete;
   TUpdateBracket& operator=(const TUpdateBracket&) = delete;
 
  private:
   TCollection& collection_;
+  int errorsInFlight_;
 };
 
 // True for an identifier: a letter or underscore, then letters, digits and underscores.

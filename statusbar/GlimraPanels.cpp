@@ -153,6 +153,8 @@ void TGlimraPanel::SetHint(const std::string& Value) {
 TGlimraPanels::TGlimraPanels(TPanelSync* Bar, TPersistent* Owner)
     : TCollection(CollectionItemClass<TGlimraPanel>()), FOwnerBar(Bar), FOwner(Owner) {
   SetPropName("Panels");
+  // A bar that reads its panels from a description needs the classes known.
+  RegisterPanelClasses();
 }
 
 TGlimraPanel* TGlimraPanels::Items(std::int32_t Index) const {

@@ -39,6 +39,7 @@ class TRecordingCollection : public TCollection {
   explicit TRecordingCollection(TCollectionItemClass ItemClass = CollectionItemClass<TValueItem>())
       : TCollection(std::move(ItemClass)) {}
   std::vector<std::string>* reports = nullptr;
+  bool failReports = false;
   TValueItem& AddValue(int v) {
     auto& item = static_cast<TValueItem&>(Add());
     item.SetValue(v);
@@ -53,6 +54,7 @@ class TRecordingCollection : public TCollection {
 
  protected:
   void Update(TCollectionItem* Item) override {
+    if (failReports) throw EListError("report failed");
     if (reports) reports->push_back(Item ? std::to_string(Item->Index()) : "all");
   }
 };
@@ -172,6 +174,19 @@ TEST_F(CollectionTest, AFailedAssignLeavesTheCollectionAsItWas) {
   EXPECT_EQ(list.UpdateCount(), 0);
   EXPECT_EQ(Take(), std::vector<std::string>{});
   EXPECT_THROW(list.Assign(nullptr), EConvertError);
+}
+
+TEST_F(CollectionTest, AFailingReportAtTheCloseOfABracketReachesTheCaller) {
+  list.AddValue(1);
+  list.AddValue(2);
+  TRecordingCollection source;
+  source.AddValue(3);
+  list.failReports = true;
+  EXPECT_THROW(list.Assign(&source), EListError);
+  EXPECT_EQ(list.Values(), std::vector<int>{3});
+  EXPECT_THROW(list.Clear(), EListError);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.UpdateCount(), 0);
 }
 
 TEST(Collection, DestructionDestroysItemsWithoutReports) {
