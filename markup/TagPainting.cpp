@@ -82,6 +82,30 @@ void TileVisible(TCanvas& canvas, const TRect& bounds, const TRect& visible, TBi
   }
 }
 
+// Side of the block that small pictures are tiled into first.
+constexpr std::int32_t kMinTileSide = 64;
+
+// Doubles a side until it reaches kMinTileSide; the result stays a multiple
+// of the side, so the tiles of the block fall on the picture's own grid.
+std::int32_t GrownSide(std::int32_t side) {
+  std::int32_t grown = side;
+  while (grown < kMinTileSide) grown *= 2;
+  return grown;
+}
+
+// A small picture tiled into a block of kMinTileSide to twice that on each side,
+// so that a tiny background costs few drawing calls. Each doubling draws the
+// block onto itself: what it copies beyond the finished part is overwritten
+// by the next doubling or falls outside the block.
+void FillBlock(TBitmap& block, TBitmap& bitmap) {
+  const std::int32_t w = bitmap.Width();
+  const std::int32_t h = bitmap.Height();
+  block.SetSize(GrownSide(w), GrownSide(h));
+  block.Canvas().Draw(0, 0, bitmap);
+  for (std::int32_t x = w; x < block.Width(); x *= 2) block.Canvas().Draw(x, 0, block);
+  for (std::int32_t y = h; y < block.Height(); y *= 2) block.Canvas().Draw(0, y, block);
+}
+
 }  // namespace
 
 TPenColorScope::TPenColorScope(TCanvas& Canvas, TRenderState& State, TColor Color)
@@ -110,9 +134,18 @@ std::optional<TRect> VisibleArea(TCanvas& Canvas) {
 void DrawTiled(TCanvas& Canvas, const TRect& Bounds, TBitmap& Bitmap) {
   // Without pixels the tiles would not advance.
   if (Bitmap.Width() <= 0 || Bitmap.Height() <= 0) return;
-  if (const std::optional<TRect> visible = VisibleArea(Canvas)) {
+  const std::optional<TRect> visible = VisibleArea(Canvas);
+  if (!visible) return;
+  // A picture with transparent parts would look different drawn over the
+  // block's white ground than over the canvas, so only opaque ones are grouped.
+  if (Bitmap.Width() >= kMinTileSide || Bitmap.Height() >= kMinTileSide ||
+      Bitmap.Image().hasAlphaChannel()) {
     TileVisible(Canvas, Bounds, *visible, Bitmap);
+    return;
   }
+  TBitmap block;
+  FillBlock(block, Bitmap);
+  TileVisible(Canvas, Bounds, *visible, block);
 }
 
 void DrawRuleLine(TCanvas& Canvas, TRenderState& State, std::int32_t Left, std::int32_t Right,

@@ -96,6 +96,7 @@ TEST_F(TagPainting, BackgroundTilesFromTheBoundsCornerAndIsClippedToThem) {
       {50, 30, Rect(10, 5, 30, 20)},  // larger than Bounds: drawn once, cut
       {4, 4, Rect(-6, -3, 7, 6)},     // Bounds reaching past the picture's corner
       {2, 3, Rect(0, 0, kWidth, kHeight)},
+      {70, 9, Rect(0, 0, kWidth, kHeight)},  // wide enough to be tiled as it is
   };
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.Width) + "x" + std::to_string(c.Height) + " picture";
