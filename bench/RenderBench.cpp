@@ -1,9 +1,12 @@
 // Speed of the markup renderer: painting and hit-testing a status-bar panel,
 // and measure-only layout of growing documents, whose time per byte should
-// stay flat as they grow.
+// stay flat as they grow, beside Qt's rich text on the same documents.
 #include <benchmark/benchmark.h>
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QString>
+#include <QTextDocument>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -112,6 +115,23 @@ BENCHMARK(BM_MeasureOnly)
     ->Arg(102400)
     ->Arg(1048576)
     ->Unit(benchmark::kMicrosecond);
+
+// Qt's own rich text on the same documents, parsing and laying them out at
+// the same width, for a sense of scale.
+void BM_QTextDocumentLayout(benchmark::State& state) {
+  const QString html = QString::fromLatin1(MixedMarkup(static_cast<std::size_t>(state.range(0))));
+  QFont font("DejaVu Sans");
+  font.setPointSize(9);
+  for (auto _ : state) {
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(html);
+    document.setTextWidth(400);
+    benchmark::DoNotOptimize(document.size());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_QTextDocumentLayout)->Arg(10240)->Arg(102400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
