@@ -59,7 +59,26 @@ std::string TPersistent::GetNamePath() const {
 // ---------------------------------------------------------------- TComponent
 
 TComponent::TComponent(TComponent* AOwner) {
-  if (AOwner) AOwner->InsertComponent(std::unique_ptr<TComponent>(this));
+  if (AOwner) AOwner->AdoptNew(this);
+}
+
+void TComponent::AdoptNew(TComponent* AComponent) {
+  // AComponent is still being constructed: if adopting it fails, its
+  // new-expression frees it, so the list must not destroy it as well.
+  FComponents.emplace_back(AComponent);
+  AComponent->FOwner = this;
+  try {
+    Notification(AComponent, opInsert);
+  } catch (...) {
+    auto it = std::find_if(FComponents.begin(), FComponents.end(),
+                           [&](const auto& p) { return p.get() == AComponent; });
+    if (it != FComponents.end()) {
+      it->release();
+      FComponents.erase(it);
+    }
+    AComponent->FOwner = nullptr;
+    throw;
+  }
 }
 
 TComponent::~TComponent() {

@@ -188,6 +188,7 @@ class TComponent : public TPersistent {
 
  private:
   friend class TReader;
+  void AdoptNew(TComponent* AComponent);
   std::unique_ptr<TComponent> Extract(TComponent* AComponent);
   void NotifyFreeSubscribers();
 

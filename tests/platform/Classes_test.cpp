@@ -118,6 +118,25 @@ TEST_F(ComponentTest, AComponentWhoseConstructorFailsLeavesItsOwnerClean) {
   EXPECT_EQ(form.ComponentCount(), 0);
 }
 
+// Refuses to have siblings: hearing of an insertion raises.
+class TLoner : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opInsert && AComponent != this) throw EComponentError("no siblings");
+  }
+};
+
+TEST_F(ComponentTest, AnInsertionThatIsRefusedLeavesNeitherOwnerNorComponentBehind) {
+  TProbe form(nullptr, "Form", &log);
+  form.Create<TLoner>();
+  EXPECT_THROW(form.Create<TProbe>("B", &log), EComponentError);
+  EXPECT_EQ(form.ComponentCount(), 1);
+}
+
 TEST_F(ComponentTest, FreeNotificationReachesAHolderWithAnotherOwner) {
   TProbe formA(nullptr, "FormA", &log);
   TProbe formB(nullptr, "FormB", &log);
