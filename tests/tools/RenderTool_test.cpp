@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -163,6 +164,62 @@ TEST(RenderTool, CanvasOptionsReachTheRenderer) {
   EXPECT_GT(extentX({"--bold"}), plain);
   EXPECT_GT(extentX({"--font-size", "14"}), plain);
   EXPECT_NE(extentX({"--font", "DejaVu Serif"}), plain);
+}
+
+int CountColor(const QImage& image, QRgb color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == color;
+  }
+  return count;
+}
+
+class RenderToolPictures : public ::testing::Test {
+ protected:
+  // Draws markup with the extra options and reads the picture back.
+  QImage Draw(const QStringList& extra, const QString& markup) {
+    const QString path = dir.filePath("picture.png");
+    const TRun run = RunTool(QStringList{"-o", path} + extra + QStringList{markup});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    return QImage(path);
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(RenderToolPictures, ImagesComeFromTheStripCutIntoCells) {
+  const QString strip = QString::fromStdString(DataPath("render-strip.bmp"));
+  const QString markup = "a <IMG src=\"idx:1\"> b <IMG src=\"idx:0\">";
+  QImage image = Draw({"--images", strip, "--cell", "8x8"}, markup);
+  EXPECT_EQ(CountColor(image, qRgb(0, 0, 255)), 64);  // cell 1 is blue
+  EXPECT_EQ(CountColor(image, qRgb(255, 0, 0)), 64);
+
+  image = Draw({"--images", strip, "--cell", "8x8", "--scale", "2"}, markup);
+  EXPECT_EQ(CountColor(image, qRgb(0, 0, 255)), 256);
+
+  const TRun run = RunTool({"--measure", "--images", "/no/strip.bmp", "--cell", "8x8", "x"});
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_NE(run.Err.find("cannot load --images /no/strip.bmp"), std::string::npos) << run.Err;
+}
+
+TEST_F(RenderToolPictures, ColourAndBlinkOptionsReachTheRenderer) {
+  const QString red = "<FONT color=\"clred\">red red red</FONT>";
+  const auto reddish = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        count += c.red() > 200 && c.green() < 100 && c.blue() < 100;
+      }
+    }
+    return count;
+  };
+  EXPECT_GT(reddish(Draw({}, red)), 0);
+  EXPECT_EQ(reddish(Draw({"--keep-colors"}, red)), 0);
+
+  const QString blink = "<BLINK>now you see it</BLINK>";
+  const int white = 200 * 20;
+  EXPECT_LT(CountColor(Draw({}, blink), qRgb(255, 255, 255)), white);
+  EXPECT_EQ(CountColor(Draw({"--blink-off"}, blink), qRgb(255, 255, 255)), white);
 }
 
 }  // namespace
