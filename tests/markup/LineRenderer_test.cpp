@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "markup/RenderState.h"
+#include "platform/ImageList.h"
 #include "tests/markup/RenderFixture.h"
 
 namespace glimra::test {
@@ -244,6 +245,26 @@ TEST_F(LineRendererTest, AnErrorInATagLeavesTheRestOfTheMarkup) {
                                     consumed, state));
   EXPECT_EQ(rest, "<FONT size=\"zz\">cd");
   EXPECT_EQ(values.LineWidth, Measure("ab "));
+}
+
+// An image that does not fit ends the line and keeps its tag for the next.
+TEST_F(LineRendererTest, ADeferredImageStaysAtTheFrontOfTheMarkup) {
+  TImageList images(nullptr);
+  images.SetWidth(20);
+  images.SetHeight(10);
+  TBitmap cell;
+  cell.SetSize(20, 10);
+  images.Add(cell, nullptr);
+  state.Images = &images;
+
+  const std::string markup = "ab <IMG src=\"idx:0\">cd";
+  TLine line = Layout(markup, Measure("ab ") + 10);
+  EXPECT_EQ(line.Consumed, "ab ");
+  EXPECT_EQ(line.Remaining, "<IMG src=\"idx:0\">cd");
+  EXPECT_EQ(line.Values.LineWidth, Measure("ab ") - Canvas().TextWidth(" "));
+
+  line = Layout(line.Remaining);
+  EXPECT_EQ(line.Consumed, "<IMG src=\"idx:0\">cd");
 }
 
 TEST(AlignedLeft, OffsetsTheLineInsideItsRoom) {
