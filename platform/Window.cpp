@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
-#include <set>
 
 #include "platform/CodePage.h"
 #include "platform/Graphics.h"
@@ -31,7 +30,9 @@ struct RegisteredClass {
 // Everything below is touched on the GUI thread only.
 struct WindowSystem {
   std::map<std::string, RegisteredClass, std::less<>> classes;
-  std::set<const TWindow*> live;
+  // Live windows with the serial number each was made with.
+  std::map<const TWindow*, std::uint64_t> live;
+  std::uint64_t serials = 0;
   std::vector<TMessageObserver*> observers;
   // Windows whose procedures are running, innermost last.
   std::vector<HWND> running;
@@ -86,8 +87,10 @@ LRESULT Deliver(HWND target, HWND sender, UINT message, WPARAM wParam, LPARAM lP
   for (TMessageObserver* o : observers) o->MessageStarted(sender, target, message, wParam, lParam);
   LRESULT result = 0;
   system.running.push_back(target);
+  // A copy, since the procedure may destroy its own window.
+  const TWindowProc procedure = target->Procedure();
   try {
-    if (target->Procedure()) result = target->Procedure()(target, message, wParam, lParam);
+    if (procedure) result = procedure(target, message, wParam, lParam);
   } catch (...) {
     system.running.pop_back();
     for (TMessageObserver* o : observers) o->MessageFinished(target, message, wParam, lParam, 0);
@@ -143,10 +146,13 @@ QRect ToQRect(const TRect& r) {
 }  // namespace
 
 // The widget behind a window: it turns Qt's events into the window's messages.
+// A procedure may destroy its own window while one of these is delivering;
+// the widget then outlives the window until its handlers are done, and
+// every handler stops as soon as the window is gone.
 class TWindow::Surface : public QWidget {
  public:
   Surface(TWindow& owner, QWidget* parent)
-      : QWidget(parent, parent ? Qt::Widget : Qt::Window), owner_(owner) {
+      : QWidget(parent, parent ? Qt::Widget : Qt::Window), owner_(&owner) {
     setMouseTracking(true);
     // The window procedure paints every pixel it is asked for, erasing first
     // where erasing is due, so Qt need not clear anything.
@@ -154,17 +160,21 @@ class TWindow::Surface : public QWidget {
     setAttribute(Qt::WA_StaticContents);
   }
 
+  bool Busy() const { return depth_ > 0; }
+  void Orphan() { owner_ = nullptr; }
+
  protected:
   bool event(QEvent* e) override {
+    const Depth depth(*this);
     switch (e->type()) {
       case QEvent::ToolTip:
         ToolTip(static_cast<QHelpEvent*>(e));
         return true;
       case QEvent::ApplicationPaletteChange:
-        if (isWindow()) DeliverFromSystem(&owner_, WM_SYSCOLORCHANGE, 0, 0);
+        if (isWindow()) Send(WM_SYSCOLORCHANGE, 0, 0);
         break;
       case QEvent::ApplicationFontChange:
-        if (isWindow()) DeliverFromSystem(&owner_, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+        if (isWindow()) Send(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
         break;
       default:
         break;
@@ -173,23 +183,36 @@ class TWindow::Surface : public QWidget {
   }
 
   void paintEvent(QPaintEvent* e) override {
+    if (!owner_) return;
     QPainter painter(this);
-    owner_.Paint(e->region(), painter);
+    const QRegion& region = e->region();
+    // Erase unless everything to paint was invalidated without erasing.
+    const bool erase = !(region - owner_->noErase_).isEmpty();
+    owner_->invalid_ -= region;
+    owner_->noErase_ -= region;
+    TDeviceContext dc(painter);
+    const QRect bounds = region.boundingRect();
+    PAINTSTRUCT ps{&dc, erase ? TRUE : FALSE,
+                   Rect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1)};
+    const PAINTSTRUCT* outer = owner_->paint_;
+    owner_->paint_ = &ps;
+    if (erase && !Send(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0)) return;
+    if (!Send(WM_PAINT, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&ps))) return;
+    owner_->paint_ = outer;
   }
 
   void resizeEvent(QResizeEvent* e) override {
+    if (!owner_) return;
     const QSize old = e->oldSize();
     const bool wider = old.width() >= 0 && old.width() != width();
     const bool taller = old.height() >= 0 && old.height() != height();
-    if ((wider && (owner_.classStyle_ & CS_HREDRAW)) ||
-        (taller && (owner_.classStyle_ & CS_VREDRAW)))
-      InvalidateRect(&owner_, nullptr, TRUE);
-    DeliverFromSystem(&owner_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
+    const UINT style = owner_->classStyle_;
+    if ((wider && (style & CS_HREDRAW)) || (taller && (style & CS_VREDRAW)))
+      InvalidateRect(owner_, nullptr, TRUE);
+    Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
   }
 
-  void moveEvent(QMoveEvent*) override {
-    DeliverFromSystem(&owner_, WM_MOVE, 0, MAKELPARAM(x(), y()));
-  }
+  void moveEvent(QMoveEvent*) override { Send(WM_MOVE, 0, MAKELPARAM(x(), y())); }
 
   void mousePressEvent(QMouseEvent* e) override { Button(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
@@ -197,30 +220,32 @@ class TWindow::Surface : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override {
     Track(e);
     if (auto messages = MessagesOf(e->button()))
-      DeliverFromSystem(&owner_, messages->up, KeyFlags(e->buttons(), e->modifiers()), Position(e));
+      Send(messages->up, KeyFlags(e->buttons(), e->modifiers()), Position(e));
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
     Track(e);
     // As with a captured mouse, the cursor is left alone while a button is held.
-    if (e->buttons() == Qt::NoButton)
-      DeliverFromSystem(&owner_, WM_SETCURSOR, reinterpret_cast<WPARAM>(&owner_),
-                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    DeliverFromSystem(&owner_, WM_MOUSEMOVE, KeyFlags(e->buttons(), e->modifiers()), Position(e));
+    if (e->buttons() == Qt::NoButton &&
+        !Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(owner_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)))
+      return;
+    Send(WM_MOUSEMOVE, KeyFlags(e->buttons(), e->modifiers()), Position(e));
   }
 
   void leaveEvent(QEvent*) override {
-    if (System().mouseWindow == &owner_) System().mouseWindow = nullptr;
-    DeliverFromSystem(&owner_, WM_MOUSELEAVE, 0, 0);
+    if (owner_ && System().mouseWindow == owner_) System().mouseWindow = nullptr;
+    Send(WM_MOUSELEAVE, 0, 0);
   }
 
   void timerEvent(QTimerEvent* e) override {
-    for (const auto& [id, timer] : owner_.timers_) {
+    if (!owner_) return;
+    for (const auto& [id, timer] : owner_->timers_) {
       if (timer.qtId != e->timerId()) continue;
+      const UINT_PTR tick = id;
       if (timer.callback)
-        timer.callback(&owner_, WM_TIMER, id, 0);
+        timer.callback(owner_, WM_TIMER, tick, 0);
       else
-        DeliverFromSystem(&owner_, WM_TIMER, id, 0);
+        Send(WM_TIMER, tick, 0);
       return;
     }
   }
@@ -228,31 +253,46 @@ class TWindow::Surface : public QWidget {
   void closeEvent(QCloseEvent* e) override {
     // The procedure decides; the default hides the window.
     e->ignore();
-    DeliverFromSystem(&owner_, WM_CLOSE, 0, 0);
+    Send(WM_CLOSE, 0, 0);
   }
 
   // Context menus come from WM_CONTEXTMENU, which the right-button release raises.
   void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
 
  private:
+  struct Depth {
+    explicit Depth(Surface& s) : surface(s) { ++surface.depth_; }
+    ~Depth() { --surface.depth_; }
+    Surface& surface;
+  };
+
+  // Delivers to the window; false when the window did not survive it.
+  bool Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!owner_) return false;
+    const Depth depth(*this);
+    DeliverFromSystem(owner_, message, wParam, lParam);
+    return owner_ != nullptr;
+  }
+
   static LPARAM Position(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     return MAKELPARAM(p.x(), p.y());
   }
 
   void Track(QMouseEvent* e) {
+    if (!owner_) return;
     const QPoint global = e->globalPosition().toPoint();
     System().cursor = TPoint{global.x(), global.y()};
-    System().mouseWindow = &owner_;
+    System().mouseWindow = owner_;
   }
 
   void Button(QMouseEvent* e, bool doubleClick) {
     Track(e);
     auto messages = MessagesOf(e->button());
-    if (!messages) return;
+    if (!messages || !owner_) return;
     const UINT message =
-        doubleClick && (owner_.classStyle_ & CS_DBLCLKS) ? messages->doubleClick : messages->down;
-    DeliverFromSystem(&owner_, message, KeyFlags(e->buttons(), e->modifiers()), Position(e));
+        doubleClick && (owner_->classStyle_ & CS_DBLCLKS) ? messages->doubleClick : messages->down;
+    Send(message, KeyFlags(e->buttons(), e->modifiers()), Position(e));
   }
 
   void ToolTip(QHelpEvent* e) {
@@ -260,17 +300,20 @@ class TWindow::Surface : public QWidget {
     const TPoint client{e->pos().x(), e->pos().y()};
     const TPoint screen{e->globalPos().x(), e->globalPos().y()};
     bool shown = false;
-    try {
-      shown = handler && handler(&owner_, client, screen);
-    } catch (...) {
-      HandleWindowException(std::current_exception());
+    if (owner_ && handler) {
+      try {
+        shown = handler(owner_, client, screen);
+      } catch (...) {
+        HandleWindowException(std::current_exception());
+      }
     }
     if (shown) return;
     QToolTip::hideText();
     e->ignore();
   }
 
-  TWindow& owner_;
+  TWindow* owner_;
+  int depth_ = 0;
 };
 
 // --- the window ---
@@ -293,7 +336,14 @@ TWindow::~TWindow() {
   if (system.mouseWindow == this) system.mouseWindow = nullptr;
   system.live.erase(this);
   extra_.reset();
-  widget_.reset();
+  widget_->Orphan();
+  const bool inUse = widget_->Busy() || std::find(system.running.begin(), system.running.end(),
+                                                  this) != system.running.end();
+  if (inUse) {
+    // Qt is still inside one of the widget's handlers: let it finish first.
+    widget_->hide();
+    widget_.release()->deleteLater();
+  }
 }
 
 // A child whose window outlives this one is cut loose rather than destroyed
@@ -303,22 +353,6 @@ void TWindow::Detach(HWND child) {
   child->parent_ = nullptr;
   child->widget_->hide();
   child->widget_->setParent(nullptr);
-}
-
-void TWindow::Paint(const QRegion& region, QPainter& painter) {
-  // Erase unless everything to paint was invalidated without erasing.
-  const bool erase = !(region - noErase_).isEmpty();
-  invalid_ -= region;
-  noErase_ -= region;
-  TDeviceContext dc(painter);
-  const QRect bounds = region.boundingRect();
-  PAINTSTRUCT ps{&dc, erase ? TRUE : FALSE,
-                 Rect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1)};
-  const PAINTSTRUCT* outer = paint_;
-  paint_ = &ps;
-  if (erase) DeliverFromSystem(this, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
-  DeliverFromSystem(this, WM_PAINT, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&ps));
-  paint_ = outer;
 }
 
 std::vector<UINT_PTR> TWindow::TimerIds() const {
@@ -403,7 +437,8 @@ std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view classNa
       std::make_unique<TWindow::Surface>(*window, parent ? parent->Widget() : nullptr);
   // Everything starts out needing an erase, as a new window does.
   window->invalid_ = QRegion(0, 0, std::max(width, 0), std::max(height, 0));
-  System().live.insert(window.get());
+  window->serial_ = ++System().serials;
+  System().live.emplace(window.get(), window->serial_);
   if (parent) parent->children_.push_back(window.get());
 
   const Frame f = FrameOf(style);
@@ -444,9 +479,17 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!window) return FALSE;
+  auto known = System().live.find(window);
+  if (known == System().live.end()) return FALSE;
+  const std::uint64_t serial = known->second;
   QMetaObject::invokeMethod(
-      window->Widget(), [=] { DeliverFromSystem(window, message, wParam, lParam); },
+      window->Widget(),
+      [=] {
+        // The address may have been reused by a newer window.
+        auto it = System().live.find(window);
+        if (it != System().live.end() && it->second == serial)
+          DeliverFromSystem(window, message, wParam, lParam);
+      },
       Qt::QueuedConnection);
   return TRUE;
 }

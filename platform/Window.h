@@ -167,7 +167,6 @@ class TWindow {
 
   TWindow() = default;
   void Detach(HWND child);
-  void Paint(const QRegion& region, QPainter& painter);
 
   std::string className_;
   UINT classStyle_ = 0;
@@ -188,6 +187,7 @@ class TWindow {
   QRegion noErase_;
   QRegion invalid_;
   const PAINTSTRUCT* paint_ = nullptr;
+  std::uint64_t serial_ = 0;
   std::unique_ptr<Surface> widget_;
 };
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -217,6 +218,26 @@ TEST_F(WindowTest, DestroyingAParentFirstDetachesItsChildren) {
   EXPECT_EQ(child->Widget()->parentWidget(), nullptr);
   EXPECT_FALSE(IsWindowVisible(child.get()));
   EXPECT_EQ(SendMessageA(child.get(), WM_GETTEXTLENGTH, 0, 0), 0) << "the child still works";
+}
+
+TEST_F(WindowTest, AProcedureMayDestroyItsOwnWindow) {
+  auto top = Top();
+  std::unique_ptr<TWindow> child = Child(top.get());
+  QPointer<QWidget> widget = child->Widget();
+  std::vector<UINT> seen;
+  SetWindowProc(child.get(), [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    seen.push_back(m);
+    if (m == WM_SETCURSOR) child.reset();
+    return m == WM_SETCURSOR ? TRUE : DefWindowProcA(w, m, wp, lp);
+  });
+  QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &move);
+  EXPECT_EQ(child, nullptr);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_SETCURSOR, WM_DESTROY, WM_NCDESTROY}))
+      << "nothing reaches a destroyed window";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(widget.isNull()) << "its widget goes once Qt is done with it";
 }
 
 TEST_F(WindowTest, PostedMessagesArriveLaterOrNotAtAll) {
