@@ -99,13 +99,13 @@ class TArgReader {
 
 using THandler = std::function<void(TRenderOptions&, const std::string& Value)>;
 
-struct TOptionSpec {
+struct TOptionRule {
   bool TakesValue;
   THandler Apply;
 };
 
-const std::map<std::string, TOptionSpec>& OptionTable() {
-  static const std::map<std::string, TOptionSpec> table = {
+const std::map<std::string, TOptionRule>& OptionTable() {
+  static const std::map<std::string, TOptionRule> table = {
       {"--help", {false, [](TRenderOptions& o, const std::string&) { o.Help = true; }}},
       {"-h", {false, [](TRenderOptions& o, const std::string&) { o.Help = true; }}},
       {"--file", {true, [](TRenderOptions& o, const std::string& v) { o.InputPath = v; }}},
@@ -189,11 +189,11 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& Args) {
       options.Markup = arg;
       continue;
     }
-    const auto spec = OptionTable().find(arg);
-    if (spec == OptionTable().end()) throw TUsageError("unknown option " + arg);
-    if (!spec->second.TakesValue && inlineValue) throw TUsageError(arg + " takes no value");
-    const std::string value = spec->second.TakesValue ? reader.Value(arg, inlineValue) : "";
-    spec->second.Apply(options, value);
+    const auto rule = OptionTable().find(arg);
+    if (rule == OptionTable().end()) throw TUsageError("unknown option " + arg);
+    if (!rule->second.TakesValue && inlineValue) throw TUsageError(arg + " takes no value");
+    const std::string value = rule->second.TakesValue ? reader.Value(arg, inlineValue) : "";
+    rule->second.Apply(options, value);
   }
   CheckComplete(options);
   return options;
