@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <span>
 
 #include "platform/BmpReader.h"
@@ -112,10 +113,18 @@ void TBitmap::SetImage(QImage image) {
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
-  QFile file(AnsiToQString(path));
+  // A device or a pipe is no bitmap, and reading one may never end (or, for
+  // a pipe, never begin); a plain file is read only as far as the largest
+  // picture could reach, with room for headers, palette and a gap.
+  constexpr qint64 kMaxFileBytes = kMaxPixels * 4 + 1024 * 1024;
+  const QString name = AnsiToQString(path);
+  const QFileInfo info(name);
+  if (info.exists() && !info.isFile()) throw EInvalidGraphic("Bitmap image is not valid");
+  QFile file(name);
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError(FormatMessage("Cannot open file \"%s\"", {path}));
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  if (bytes.size() > kMaxFileBytes) throw EInvalidGraphic("Bitmap image is not valid");
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   SetImage(DecodeWindowsBitmap(std::span(data, static_cast<std::size_t>(bytes.size()))));
 }

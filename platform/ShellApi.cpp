@@ -159,7 +159,11 @@ std::optional<int> IconIndex(const std::string& path, DWORD attributes, UINT fla
   const QFileInfo info(name);
   if (!info.exists()) return std::nullopt;
   if (info.isDir()) return registry.IndexOf(FolderIconNames());
-  return registry.IndexOf(MimeIconNames(mime.mimeTypeForFile(info, QMimeDatabase::MatchDefault)));
+  // Only plain files are read for their content: a pipe or a device might
+  // block or never end.
+  const QMimeDatabase::MatchMode mode =
+      info.isFile() ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension;
+  return registry.IndexOf(MimeIconNames(mime.mimeTypeForFile(name, mode)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "markup/ImageTag.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -388,6 +389,16 @@ TEST_F(ImageTagTest, AFileThatIsNoBitmapStopsWithTheLoaderError) {
       EXPECT_STREQ(e.what(), "Bitmap image is not valid");
     }
     EXPECT_EQ(values.LineWidth, 0);
+  }
+  // Neither a device nor a pipe is read: they might never end or never open.
+  const std::string pipe = dir.path().toStdString() + "/pipe.bmp";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), pipe}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(Apply(Img("file://" + path)), EInvalidGraphic);
+    StartLine();
+    Apply(Img("ssys:" + path));
+    EXPECT_EQ(state.ImageWidth, 16);
   }
   // A folder is no file: nothing happens.
   Apply(Img("file://" + dir.path().toStdString()), Draw);
