@@ -1,12 +1,6 @@
 #include "markup/TagPainting.h"
 
-#include <QPaintDevice>
-#include <QPainter>
-#include <QRectF>
-#include <QTransform>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "markup/Attributes.h"
@@ -20,12 +14,6 @@ namespace glimra {
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
-
-std::int32_t ClampToInt32(double value) {
-  constexpr double lo = std::numeric_limits<std::int32_t>::min();
-  constexpr double hi = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::clamp(value, lo, hi));
-}
 
 // Removes the clip region and releases it on every exit, also when loading or
 // drawing the picture raised.
@@ -118,34 +106,22 @@ TPenColorScope::~TPenColorScope() {
   canvas_.Pen().SetColor(state_.SavedPenColor);
 }
 
-std::optional<TRect> VisibleArea(TCanvas& Canvas) {
-  HDC dc = Canvas.Handle();
-  if (dc == nullptr) return std::nullopt;
-  QPaintDevice* device = dc->Device();
-  if (device == nullptr) return std::nullopt;
-  bool invertible = false;
-  const QTransform toLogical = dc->Painter().combinedTransform().inverted(&invertible);
-  if (!invertible) return std::nullopt;
-  const QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
-  return TRect{ClampToInt32(std::floor(area.left())), ClampToInt32(std::floor(area.top())),
-               ClampToInt32(std::ceil(area.right())), ClampToInt32(std::ceil(area.bottom()))};
-}
-
 void DrawTiled(TCanvas& Canvas, const TRect& Bounds, TBitmap& Bitmap) {
   // Without pixels the tiles would not advance.
   if (Bitmap.Width() <= 0 || Bitmap.Height() <= 0) return;
-  const std::optional<TRect> visible = VisibleArea(Canvas);
-  if (!visible) return;
+  TRect visible;
+  const int reach = GetClipBox(Canvas.Handle(), &visible);
+  if (reach != SIMPLEREGION && reach != COMPLEXREGION) return;
   // A picture with transparent parts would look different drawn over the
   // block's white ground than over the canvas, so only opaque ones are grouped.
   if (Bitmap.Width() >= kMinTileSide || Bitmap.Height() >= kMinTileSide ||
       Bitmap.Image().hasAlphaChannel()) {
-    TileVisible(Canvas, Bounds, *visible, Bitmap);
+    TileVisible(Canvas, Bounds, visible, Bitmap);
     return;
   }
   TBitmap block;
   FillBlock(block, Bitmap);
-  TileVisible(Canvas, Bounds, *visible, block);
+  TileVisible(Canvas, Bounds, visible, block);
 }
 
 void DrawRuleLine(TCanvas& Canvas, TRenderState& State, std::int32_t Left, std::int32_t Right,

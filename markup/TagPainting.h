@@ -25,10 +25,6 @@ class TPenColorScope {
   TRenderState& state_;
 };
 
-// The part of the canvas's logical coordinates that its device can show;
-// nullopt when the canvas has no device to show anything on.
-std::optional<TRect> VisibleArea(TCanvas& Canvas);
-
 // Bitmap at its natural size in rows and columns from Bounds' top-left
 // corner, as far as Bounds reaches; only the tiles the device can show are
 // drawn, and a bitmap without pixels draws none.

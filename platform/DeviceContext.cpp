@@ -1,6 +1,7 @@
 #include "platform/DeviceContext.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 
 namespace glimra {
@@ -57,6 +58,17 @@ void TDeviceContext::ApplyClip() {
     painter_->setClipping(false);
   appliedClip_ = state_.clip;
   clipApplied_ = true;
+}
+
+QRect TDeviceContext::VisibleArea() {
+  if (!device_ || device_->width() <= 0 || device_->height() <= 0) return QRect();
+  bool invertible = false;
+  const QTransform toLogical = Painter().combinedTransform().inverted(&invertible);
+  if (!invertible) return QRect();
+  QRect area = toLogical.mapRect(QRectF(0, 0, device_->width(), device_->height())).toAlignedRect();
+  if (baseClip_) area &= baseClip_->boundingRect();
+  if (state_.clip) area &= state_.clip->boundingRect();
+  return area;
 }
 
 const QFontMetrics& TDeviceContext::FontMetrics() {

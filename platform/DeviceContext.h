@@ -64,6 +64,9 @@ class TDeviceContext {
   // Measuring needs no painter.
   const QFontMetrics& FontMetrics();
   QPaintDevice* Device() const { return device_; }
+  // The part of the device that drawing can reach, in logical coordinates:
+  // the device's pixels under the painter's transform, within the clip.
+  QRect VisibleArea();
   // Ends an own painter so that the device can be read or resized; the next
   // drawing call begins a new one.
   void Flush();

@@ -315,6 +315,17 @@ int SelectClipRgn(HDC dc, HRGN region) {
   return kind;
 }
 
+int GetClipBox(HDC dc, TRect* rect) {
+  if (!dc || !rect) return RGN_ERROR;
+  const QRect area = dc->VisibleArea();
+  if (area.isEmpty()) {
+    *rect = TRect{};
+    return NULLREGION;
+  }
+  *rect = TRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  return dc->Current().clip && dc->Current().clip->rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
   return Regions().Remove(object) ? TRUE : FALSE;
 }

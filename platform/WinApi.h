@@ -60,6 +60,10 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 // Selects a copy of region as the clip region; 0 removes the clip region.
 // Returns the kind of the new clip region, RGN_ERROR for an unknown region.
 int SelectClipRgn(HDC dc, HRGN region);
+// The smallest rectangle around what drawing on the device can reach, in
+// logical coordinates. Returns NULLREGION when nothing can be reached,
+// RGN_ERROR for a null device.
+int GetClipBox(HDC dc, TRect* rect);
 // FALSE for a handle that names no object.
 BOOL DeleteObject(HGDIOBJ object);
 

@@ -146,6 +146,27 @@ TEST(DeviceContext, BorrowedPainterIsLeftAsFound) {
   EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
 }
 
+TEST(DeviceContext, ClipBoxIsWhatDrawingCanReach) {
+  QImage image(40, 30, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.translate(10, 5);  // as a paint event of a child area would
+  painter.setClipRect(-10, -5, 20, 30);
+  TDeviceContext device(painter);
+  TRect box;
+  EXPECT_EQ(GetClipBox(&device, &box), SIMPLEREGION);
+  EXPECT_EQ(box, Rect(-10, -5, 10, 25));
+  const HRGN region = CreateRectRgn(0, 0, 100, 3);
+  SelectClipRgn(&device, region);
+  DeleteObject(region);
+  EXPECT_EQ(GetClipBox(&device, &box), SIMPLEREGION);
+  EXPECT_EQ(box, Rect(0, 0, 10, 3));
+  const HRGN outside = CreateRectRgn(50, 50, 60, 60);
+  SelectClipRgn(&device, outside);
+  DeleteObject(outside);
+  EXPECT_EQ(GetClipBox(&device, &box), NULLREGION);
+  EXPECT_EQ(GetClipBox(nullptr, &box), RGN_ERROR);
+}
+
 TEST(DeviceContext, MeasuringNeedsNoPainter) {
   QImage image(4, 4, QImage::Format_RGB32);
   TDeviceContext device(image);
