@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, headless.
+# Sets up, builds and runs every test, headless: once as released, once more
+# with the address and undefined-behaviour sanitizers (leaks included).
+# GLIMRA_QUICK=1 skips the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/glimra-runtime-$(id -u)}"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 120
+
+if [ "${GLIMRA_QUICK:-0}" != 1 ]; then
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMRA_WERROR=ON \
+    -DGLIMRA_SANITIZE=ON -DGLIMRA_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-sanitize --parallel "$(nproc)"
+  ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" --timeout 300
+fi
