@@ -27,8 +27,15 @@ struct RegisteredClass {
   std::string name;
 };
 
+// Device contexts handed out by GetDC, each over a picture of its own.
+struct ScratchContext {
+  QImage image;
+  std::unique_ptr<TDeviceContext> dc;
+};
+
 // Everything below is touched on the GUI thread only.
 struct WindowSystem {
+  std::map<HDC, std::unique_ptr<ScratchContext>> scratch;
   std::map<std::string, RegisteredClass, std::less<>> classes;
   // Live windows with the serial number each was made with.
   std::map<const TWindow*, std::uint64_t> live;
@@ -45,17 +52,6 @@ struct WindowSystem {
 WindowSystem& System() {
   static WindowSystem system;
   return system;
-}
-
-// Device contexts handed out by GetDC, each over a picture of its own.
-struct ScratchContext {
-  QImage image;
-  std::unique_ptr<TDeviceContext> dc;
-};
-
-std::map<HDC, std::unique_ptr<ScratchContext>>& ScratchContexts() {
-  static std::map<HDC, std::unique_ptr<ScratchContext>> contexts;
-  return contexts;
 }
 
 bool OnGuiThread() {
@@ -771,12 +767,12 @@ HDC GetDC(HWND window) {
   context->dc = std::make_unique<TDeviceContext>(context->image);
   if (window) context->dc->Current().font = window->Widget()->font();
   HDC dc = context->dc.get();
-  ScratchContexts().emplace(dc, std::move(context));
+  System().scratch.emplace(dc, std::move(context));
   return dc;
 }
 
 int ReleaseDC(HWND /*window*/, HDC dc) {
-  return ScratchContexts().erase(dc) ? 1 : 0;
+  return System().scratch.erase(dc) ? 1 : 0;
 }
 
 // --- pointer ---

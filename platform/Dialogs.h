@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace glimra {
+
+// The simple modal message box: shows Msg with an OK button and returns when
+// the user dismisses it.
+void ShowMessage(std::string_view Msg);
+
+// Replaces what ShowMessage does (tests record the text instead of waiting
+// for a user); an empty handler restores the message box. Returns the
+// handler it replaced.
+using TShowMessageHandler = std::function<void(const std::string& Msg)>;
+TShowMessageHandler SetShowMessageHandler(TShowMessageHandler Handler);
+
+}  // namespace glimra
