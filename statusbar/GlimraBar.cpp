@@ -1,0 +1,418 @@
+#include "statusbar/GlimraBar.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ClassRegistry.h"
+#include "platform/CommCtrl.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/WinApi.h"
+#include "platform/Window.h"
+#include "statusbar/ImageLink.h"
+#include "statusbar/PanelPainter.h"
+#include "statusbar/PartLayout.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 111;
+constexpr UINT kTimerPeriod = 100;
+constexpr std::int32_t kLastTick = 10;
+
+LPARAM TextParam(const std::string& Text) {
+  return reinterpret_cast<LPARAM>(Text.c_str());
+}
+
+// A reference read from a form description must name a component of the
+// right class.
+TPopupMenu* PopupMenuOf(TComponent* Value) {
+  if (!Value) return nullptr;
+  if (auto* menu = dynamic_cast<TPopupMenu*>(Value)) return menu;
+  throw EConvertError(
+      FormatMessage("Cannot assign a %s to a %s", {Value->ClassName(), "TPopupMenu"}));
+}
+
+}  // namespace
+
+TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, this) {
+  MessageHandler(WM_GETTEXTLENGTH, &TGlimraBar::WMGetTextLength);
+  MessageHandler(WM_PAINT, &TGlimraBar::WMPaint);
+  MessageHandler(WM_SIZE, &TGlimraBar::WMSize);
+  MessageHandler(WM_TIMER, &TGlimraBar::WMTimer);
+  MessageHandler(CM_PARENTFONTCHANGED, &TGlimraBar::CMParentFontChanged);
+  MessageHandler(CM_COLORCHANGED, &TGlimraBar::CMColorChanged);
+  MessageHandler(CM_SYSCOLORCHANGE, &TGlimraBar::CMSysColorChange);
+  MessageHandler(CM_WININICHANGE, &TGlimraBar::CMWinIniChange);
+  MessageHandler(CM_SYSFONTCHANGED, &TGlimraBar::CMSysFontChanged);
+  MessageHandler(CN_DRAWITEM, &TGlimraBar::CNDrawItem);
+
+  SetControlStyle({csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
+  SetColor(clBtnFace);
+  SetHeight(19);
+  SetAlign(alBottom);
+  FCanvas.SetControl(this);
+  FSizeGrip = true;
+  SetParentFont(false);
+  FURLColor = clBlue;
+  FUseSystemFont = true;
+  AdoptSystemFont();
+  SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+  FHintPanel = -1;
+  FTickCount = 0;
+}
+
+TGlimraBar::~TGlimraBar() {
+  // The window goes first: while it exists its messages reach this object's
+  // handlers, which must not outlive the panels and canvas they use.
+  Destroying();
+  DestroyHandle();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TGlimraBar::SetSimpleText(const std::string& Value) {
+  if (Value == FSimpleText) return;
+  FSimpleText = Value;
+  SyncSimpleText();
+}
+
+void TGlimraBar::SetSimplePanel(bool Value) {
+  if (Value == FSimplePanel) return;
+  FSimplePanel = Value;
+  if (HandleAllocated()) SendMessageA(Handle(), SB_SIMPLE, Value ? 1 : 0, 0);
+}
+
+void TGlimraBar::SetSizeGrip(bool Value) {
+  if (Value == FSizeGrip) return;
+  FSizeGrip = Value;
+  RecreateWnd();
+}
+
+void TGlimraBar::SetUseSystemFont(bool Value) {
+  if (Value == FUseSystemFont) return;
+  FUseSystemFont = Value;
+  if (!Value) return;
+  if (ParentFont()) SetParentFont(false);
+  AdoptSystemFont();
+}
+
+void TGlimraBar::SetImages(TCustomImageList* Value) {
+  if (Value != FImages) {
+    if (FImages) ImageListComponent(FImages)->RemoveFreeNotification(this);
+    if (Value) ImageListComponent(Value)->FreeNotification(this);
+  }
+  FImages = Value;
+  Invalidate();
+}
+
+bool TGlimraBar::IsFontStored() const {
+  return !FUseSystemFont && !ParentFont() && !DesktopFont();
+}
+
+void TGlimraBar::ChangeScale(std::int32_t M, std::int32_t D) {
+  // The platform applies the flags only while the bar is being read.
+  if (FUseSystemFont) ScalingFlags = TScalingFlags{sfTop};
+  TWinControl::ChangeScale(M, D);
+}
+
+// ---------------------------------------------------------------- window
+
+void TGlimraBar::CreateParams(TCreateParams& Params) {
+  INITCOMMONCONTROLSEX init;
+  init.dwICC = ICC_BAR_CLASSES;
+  if (!InitCommonControlsEx(&init)) InitCommonControls();
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, STATUSCLASSNAME);
+  const bool onForm = dynamic_cast<TCustomForm*>(Parent()) != nullptr;
+  Params.Style |= FSizeGrip && onForm ? SBARS_SIZEGRIP : CCS_TOP;
+  Params.WindowClass.style &= ~CS_HREDRAW;
+}
+
+void TGlimraBar::CreateWnd() {
+  TWinControl::CreateWnd();
+  SyncPanels(true, false);
+  if (!FSimpleText.empty()) SendMessageA(Handle(), SB_SETTEXT, SB_SIMPLEID, TextParam(FSimpleText));
+  if (FSimplePanel) SendMessageA(Handle(), SB_SIMPLE, 1, 0);
+  FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+}
+
+void TGlimraBar::DestroyWnd() {
+  KillTimer(Handle(), FTimerId);
+  TWinControl::DestroyWnd();
+}
+
+void TGlimraBar::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent != nullptr && AComponent == ImageListComponent(FImages))
+    FImages = nullptr;
+  TWinControl::Notification(AComponent, Operation);
+}
+
+void TGlimraBar::Loaded() {
+  TWinControl::Loaded();
+  TickPanels();
+}
+
+// ---------------------------------------------------------------- panels
+
+void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
+  if (!HandleAllocated()) return;
+  const std::int32_t count = std::min(FPanels.Count(), kMaxPanelParts);
+  if (UpdateParts) {
+    std::vector<std::int32_t> widths;
+    widths.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) widths.push_back(FPanels.Items(i)->Width());
+    const std::vector<std::int32_t> edges = PartEdges(widths);
+    SendMessageA(Handle(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    if (count == 0) SendMessageA(Handle(), SB_SETTEXT, 0, TextParam(std::string()));
+  }
+  for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
+}
+
+void TGlimraBar::SyncPanel(std::int32_t Index, bool PushText) {
+  if (!HandleAllocated()) return;
+  TGlimraPanel& panel = *FPanels.Items(Index);
+  if (PushText)
+    PushPanel(panel, Index);
+  else
+    MarkPanel(panel, Index);
+}
+
+void TGlimraBar::MarkPanel(TGlimraPanel& Panel, std::int32_t Index) {
+  Panel.SetTextPending(true);
+  // A panel past the parts has no rectangle; asking for one by its index
+  // could name the simple part instead.
+  if (Index >= kMaxPanelParts) return;
+  TRect part;
+  if (SendMessageA(Handle(), SB_GETRECT, static_cast<WPARAM>(Index),
+                   reinterpret_cast<LPARAM>(&part)))
+    InvalidateRect(Handle(), &part, TRUE);
+}
+
+void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
+  if (!Panel.TextPending()) return;
+  // Sending a later panel's index would spill into the flag bits.
+  if (Index >= kMaxPanelParts) return;
+  Panel.SetTextPending(false);
+  const UINT flags = PanelTextFlags(Panel.Bevel(), Panel.Style());
+  const std::string text = PanelSendText(Panel);
+  SendMessageA(Handle(), SB_SETTEXT, flags | static_cast<UINT>(Index), TextParam(text));
+}
+
+void TGlimraBar::SyncSimpleText() {
+  if (HandleAllocated()) SendMessageA(Handle(), SB_SETTEXT, SB_SIMPLEID, TextParam(FSimpleText));
+}
+
+// ---------------------------------------------------------------- painting
+
+void TGlimraBar::PaintPanel(TGlimraPanel& Panel, const TRect& Rect) {
+  switch (Panel.Style()) {
+    case psHTML:
+      PaintFormattedPanel(FCanvas, Panel.Text(), Rect, FImages, FTickCount > 5, FURLColor);
+      return;
+    case psProgress:
+      PaintProgressPanel(FCanvas, Panel.Progress(), Rect);
+      return;
+    default:
+      if (OnDrawPanel)
+        OnDrawPanel(this, &Panel, Rect);
+      else
+        FCanvas.FillRect(Rect);
+      return;
+  }
+}
+
+void TGlimraBar::TickPanels() {}
+
+bool TGlimraBar::FireHint() {
+  if (!OnHint) return false;
+  OnHint(this);
+  return true;
+}
+
+// ---------------------------------------------------------------- messages
+
+void TGlimraBar::WMGetTextLength(TMessage& Message) {
+  Message.Result = static_cast<LRESULT>(FSimpleText.size());
+}
+
+void TGlimraBar::WMPaint(TMessage& Message) {
+  SyncPanels(false, true);
+  Inherited(Message);
+}
+
+void TGlimraBar::WMSize(TMessage& /*Message*/) {
+  // The platform's alignment places the window; neither the native window
+  // nor the bounds bookkeeping may react to its own size.
+  Repaint();
+}
+
+void TGlimraBar::WMTimer(TMessage& /*Message*/) {
+  TickPanels();
+  if (++FTickCount > kLastTick) FTickCount = 0;
+}
+
+void TGlimraBar::CMParentFontChanged(TMessage& Message) {
+  Inherited(Message);
+  if (FUseSystemFont && ParentFont()) FUseSystemFont = false;
+}
+
+void TGlimraBar::CMColorChanged(TMessage& Message) {
+  Inherited(Message);
+  RecreateWnd();
+}
+
+void TGlimraBar::CMSysColorChange(TMessage& Message) {
+  Inherited(Message);
+  RecreateWnd();
+}
+
+void TGlimraBar::CMWinIniChange(TMessage& Message) {
+  Inherited(Message);
+  if (Message.WParam == 0 || Message.WParam == SPI_SETNONCLIENTMETRICS) AdoptSystemFont();
+}
+
+void TGlimraBar::CMSysFontChanged(TMessage& Message) {
+  Inherited(Message);
+  AdoptSystemFont();
+}
+
+void TGlimraBar::CNDrawItem(TMessage& Message) {
+  const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+  {
+    TPanelDrawScope scope(FCanvas, item.hDC);
+    PreparePanelCanvas(FCanvas, Font());
+    PaintPanel(*FPanels.Items(static_cast<std::int32_t>(item.itemID)), item.rcItem);
+  }
+  Message.Result = 1;
+}
+
+// ---------------------------------------------------------------- streaming
+
+namespace {
+
+using Bar = TGlimraBar;
+
+// What the bar inherits as published from the controls it stands on; each
+// entry replaces a registered base's own in its inherited place.
+TPropertyList<Bar> InheritedProperties() {
+  return TPropertyList<Bar>()
+      .Integer(
+          "Left", [](const Bar& b) { return b.Left(); },
+          [](Bar& b, std::int32_t v) { b.SetLeft(v); })
+      .Integer(
+          "Top", [](const Bar& b) { return b.Top(); }, [](Bar& b, std::int32_t v) { b.SetTop(v); })
+      .Integer(
+          "Width", [](const Bar& b) { return b.Width(); },
+          [](Bar& b, std::int32_t v) { b.SetWidth(v); })
+      .Integer(
+          "Height", [](const Bar& b) { return b.Height(); },
+          [](Bar& b, std::int32_t v) { b.SetHeight(v); })
+      .Integer(
+          "Cursor", [](const Bar& b) { return b.Cursor(); },
+          [](Bar& b, std::int32_t v) { b.SetCursor(static_cast<TCursor>(v)); }, crDefault)
+      .String(
+          "Hint", [](const Bar& b) { return b.Hint(); },
+          [](Bar& b, const std::string& v) { b.SetHint(v); });
+}
+
+template <class Ev, class Holder>
+void AddEvent(TPropertyList<Bar>& List, std::string Name, Ev Holder::*Field) {
+  List.Event<Ev>(
+      std::move(Name), [Field](const Bar& b) { return b.*Field; },
+      [Field](Bar& b, const Ev& v) { b.*Field = v; });
+}
+
+TPropertyList<Bar> BarProperties() {
+  TPropertyList<Bar> list = InheritedProperties();
+  list.Boolean(
+          "AnchorHint", [](const Bar& b) { return b.AnchorHint(); },
+          [](Bar& b, bool v) { b.SetAnchorHint(v); })
+      .Boolean(
+          "AutoHint", [](const Bar& b) { return b.AutoHint(); },
+          [](Bar& b, bool v) { b.SetAutoHint(v); }, false)
+      .Enumeration<TAlign>(
+          "Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"},
+          [](const Bar& b) { return b.Align(); }, [](Bar& b, TAlign v) { b.SetAlign(v); }, alBottom)
+      .Color(
+          "Color", [](const Bar& b) { return b.Color(); }, [](Bar& b, TColor v) { b.SetColor(v); },
+          clBtnFace)
+      .StoredWhen([](const Bar& b) { return !b.ParentColor(); })
+      .Integer(
+          "DragCursor", [](const Bar& b) { return b.DragCursor(); },
+          [](Bar& b, std::int32_t v) { b.SetDragCursor(static_cast<TCursor>(v)); }, crDrag)
+      .Enumeration<TDragMode>(
+          "DragMode", {"dmManual", "dmAutomatic"}, [](const Bar& b) { return b.DragMode(); },
+          [](Bar& b, TDragMode v) { b.SetDragMode(v); }, dmManual)
+      .Boolean(
+          "Enabled", [](const Bar& b) { return b.Enabled(); },
+          [](Bar& b, bool v) { b.SetEnabled(v); }, true)
+      .Object("Font", [](Bar& b) -> TFont& { return b.Font(); })
+      .StoredWhen([](const Bar& b) { return b.IsFontStored(); })
+      .Reference(
+          "Images", [](const Bar& b) { return ImageListComponent(b.Images()); },
+          [](Bar& b, TComponent* v) { b.SetImages(ImageListFromComponent(v)); })
+      .Collection("Panels", [](Bar& b) -> TCollection& { return b.Panels(); })
+      .Boolean(
+          "ParentColor", [](const Bar& b) { return b.ParentColor(); },
+          [](Bar& b, bool v) { b.SetParentColor(v); }, false)
+      .Boolean(
+          "ParentFont", [](const Bar& b) { return b.ParentFont(); },
+          [](Bar& b, bool v) { b.SetParentFont(v); }, false)
+      .Boolean(
+          "ParentShowHint", [](const Bar& b) { return b.ParentShowHint(); },
+          [](Bar& b, bool v) { b.SetParentShowHint(v); }, true)
+      .Reference(
+          "PopupMenu", [](const Bar& b) -> TComponent* { return b.PopupMenu(); },
+          [](Bar& b, TComponent* v) { b.SetPopupMenu(PopupMenuOf(v)); })
+      .Boolean(
+          "ShowHint", [](const Bar& b) { return b.ShowHint(); },
+          [](Bar& b, bool v) { b.SetShowHint(v); })
+      .StoredWhen([](const Bar& b) { return !b.ParentShowHint(); })
+      .Boolean(
+          "SimplePanel", [](const Bar& b) { return b.SimplePanel(); },
+          [](Bar& b, bool v) { b.SetSimplePanel(v); })
+      .String(
+          "SimpleText", [](const Bar& b) { return b.SimpleText(); },
+          [](Bar& b, const std::string& v) { b.SetSimpleText(v); })
+      .Boolean(
+          "SizeGrip", [](const Bar& b) { return b.SizeGrip(); },
+          [](Bar& b, bool v) { b.SetSizeGrip(v); }, true)
+      .Color(
+          "URLColor", [](const Bar& b) { return b.URLColor(); },
+          [](Bar& b, TColor v) { b.SetURLColor(v); })
+      .Boolean(
+          "UseSystemFont", [](const Bar& b) { return b.UseSystemFont(); },
+          [](Bar& b, bool v) { b.SetUseSystemFont(v); }, true)
+      .Boolean(
+          "Visible", [](const Bar& b) { return b.Visible(); },
+          [](Bar& b, bool v) { b.SetVisible(v); }, true);
+  AddEvent(list, "OnClick", &Bar::OnClick);
+  AddEvent(list, "OnDblClick", &Bar::OnDblClick);
+  AddEvent(list, "OnHint", &Bar::OnHint);
+  AddEvent(list, "OnMouseDown", &Bar::OnMouseDown);
+  AddEvent(list, "OnMouseMove", &Bar::OnMouseMove);
+  AddEvent(list, "OnMouseUp", &Bar::OnMouseUp);
+  AddEvent(list, "OnDrawPanel", &Bar::OnDrawPanel);
+  AddEvent(list, "OnAnchorClick", &Bar::OnAnchorClick);
+  AddEvent(list, "OnAnchorEnter", &Bar::OnAnchorEnter);
+  AddEvent(list, "OnAnchorExit", &Bar::OnAnchorExit);
+  return list;
+}
+
+}  // namespace
+
+void RegisterGlimraBarClasses() {
+  static const bool registered = [] {
+    RegisterPanelClasses();
+    // Without a registered control base the bar stands on TComponent, whose
+    // Name and Tag then come first, as they would anyway.
+    const char* parent = FindClass("TWinControl") ? "TWinControl" : "TComponent";
+    RegisterClass<Bar>("TGlimraBar", parent, BarProperties());
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace glimra
