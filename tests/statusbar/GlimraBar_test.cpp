@@ -287,6 +287,27 @@ TEST_F(BarTest, SystemFontDecidesStreamingAndParentFont) {
   EXPECT_TRUE(bar->ParentFont());
 }
 
+TEST_F(BarTest, PaintsEveryKindOfPanelWithBordersAndGrip) {
+  form->SetBounds(0, 0, 560, 70);
+  bar->SetHeight(22);
+  AddPanel(150, psHTML,
+           "<BODY bgcolor=\"#C0FFFF\"><B>Bold</B>, <I>italic</I> and <A "
+           "href=\"http://example.org\">a link</A>");
+  AddPanel(70, psText, "centred").SetAlignment(taCenter);
+  AddPanel(70, psText, "right").SetAlignment(taRightJustify);
+  AddPanel(40, psOwnerDraw).SetBevel(pbRaised);
+  TGlimraPanel& progress = AddPanel(100, psProgress);
+  progress.Progress().SetPosition(60);
+  AddPanel(60, psText, "last").SetBevel(pbNone);
+  bar->OnDrawPanel = [](TGlimraBar* b, TGlimraPanel*, const TRect& r) {
+    b->Canvas().Brush().SetColor(clNavy);
+    TRect inner = r;
+    InflateRect(&inner, -4, -3);
+    b->Canvas().FillRect(inner);
+  };
+  EXPECT_TRUE(test::MatchesReference(Paint(), "glimra-bar-panels"));
+}
+
 // A bar whose device for one draw request is a picture of the test's own.
 class DrawRequestTest : public BarTest {
  protected:
