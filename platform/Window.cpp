@@ -161,11 +161,12 @@ class TWindow::Surface : public QWidget {
 
  protected:
   bool event(QEvent* e) override {
-    const Depth depth(*this);
     switch (e->type()) {
-      case QEvent::ToolTip:
+      case QEvent::ToolTip: {
+        const Depth depth(*this);
         ToolTip(static_cast<QHelpEvent*>(e));
         return true;
+      }
       case QEvent::ApplicationPaletteChange:
         if (isWindow()) Send(WM_SYSCOLORCHANGE, 0, 0);
         break;
