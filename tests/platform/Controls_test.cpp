@@ -369,6 +369,28 @@ TEST_F(ControlsTest, CursorsFollowTheControlUnderThePointer) {
   EXPECT_EQ(CursorToQCursor(crDrag).shape(), Qt::DragCopyCursor);
 }
 
+TEST_F(ControlsTest, AControlCanvasDrawsOnTheControlsWindowOrItsOwnDevice) {
+  TControlCanvas canvas;
+  canvas.SetControl(status);
+  EXPECT_GT(canvas.TextWidth("abc"), 0) << "measures before the control has a window";
+  EXPECT_TRUE(canvas.HandleAllocated());
+  canvas.FreeHandle();
+  EXPECT_FALSE(canvas.HandleAllocated());
+
+  QImage target(20, 10, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  {
+    TDeviceContext dc(target);
+    canvas.SetHandle(&dc);  // as a draw request attaches it
+    canvas.Brush().SetColor(clRed);
+    canvas.FillRect(Rect(0, 0, 5, 5));
+    canvas.SetHandle(nullptr);
+  }
+  EXPECT_EQ(target.pixelColor(2, 2), QColor(Qt::red));
+  status->Handle();
+  EXPECT_GT(canvas.TextHeight("abc"), 0) << "and falls back on the window's context again";
+}
+
 // Handlers registered by a derived class run first and can pass the message on.
 class TChain : public TWinControl {
  public:
