@@ -112,7 +112,13 @@ bool TGlimraBar::IsFontStored() const {
 }
 
 void TGlimraBar::ChangeScale(std::int32_t M, std::int32_t D) {
-  // The platform applies the flags only while the bar is being read.
+  // The platform reads the flags only while the bar is being read; they are
+  // put back so that a later read without the system font scales fully.
+  struct TRestore {
+    TScalingFlags& flags;
+    TScalingFlags saved;
+    ~TRestore() { flags = saved; }
+  } restore{ScalingFlags, ScalingFlags};
   if (FUseSystemFont) ScalingFlags = TScalingFlags{sfTop};
   TWinControl::ChangeScale(M, D);
 }

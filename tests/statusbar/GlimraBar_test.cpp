@@ -308,6 +308,45 @@ TEST_F(BarTest, PaintsEveryKindOfPanelWithBordersAndGrip) {
   EXPECT_TRUE(test::MatchesReference(Paint(), "glimra-bar-panels"));
 }
 
+class LoadingBar : public TGlimraBar {
+ public:
+  using TGlimraBar::TGlimraBar;
+  void SetLoading(bool On) { SetComponentState(csLoading, On); }
+};
+
+TEST(BarScaling, WhileReadingTheSystemFontMovesOnlyTheTop) {
+  struct Case {
+    bool loading, systemFont;
+    TRect bounds;
+    std::int32_t fontHeight;
+  };
+  const Case cases[] = {
+      {true, true, Rect(10, 40, 110, 59), -11},
+      {true, false, Rect(20, 40, 220, 78), -22},
+      {false, true, Rect(20, 40, 220, 78), -22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.loading << c.systemFont);
+    LoadingBar bar(nullptr);
+    bar.SetAlign(alNone);
+    bar.SetBounds(10, 20, 100, 19);
+    bar.Font().SetHeight(-11);
+    bar.SetUseSystemFont(c.systemFont);
+    bar.SetLoading(c.loading);
+    bar.ChangeScale(2, 1);
+    EXPECT_EQ(bar.BoundsRect(), c.bounds);
+    EXPECT_EQ(bar.Font().Height(), c.fontHeight);
+  }
+  LoadingBar bar(nullptr);
+  bar.SetAlign(alNone);
+  bar.SetBounds(10, 20, 100, 19);
+  bar.SetLoading(true);
+  bar.ChangeScale(2, 1);
+  bar.SetUseSystemFont(false);
+  bar.ChangeScale(2, 1);
+  EXPECT_EQ(bar.BoundsRect(), Rect(20, 80, 220, 118)) << "the restriction outlived its call";
+}
+
 // A bar whose device for one draw request is a picture of the test's own.
 class DrawRequestTest : public BarTest {
  protected:
