@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-class QLocale;
+#include "platform/FormatSettings.h"
 
 namespace glimra {
 
@@ -47,32 +46,6 @@ void DecodeDate(TDateTime Value, WORD& Year, WORD& Month, WORD& Day);
 void DecodeTime(TDateTime Value, WORD& Hour, WORD& Min, WORD& Sec, WORD& MSec);
 // 1 is Sunday, 7 is Saturday.
 int DayOfWeek(TDateTime Value);
-
-// What the formatter takes from the locale. The date and time patterns use
-// the formatter's own language, with "/" and ":" standing for the separators.
-// Names are indexed from 0: January and Sunday first.
-struct TFormatSettings {
-  char DateSeparator = '/';
-  char TimeSeparator = ':';
-  std::string ShortDateFormat = "m/d/yyyy";
-  std::string LongDateFormat = "dddd, mmmm d, yyyy";
-  std::string ShortTimeFormat = "h:nn ampm";
-  std::string LongTimeFormat = "h:nn:ss ampm";
-  std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::array<std::string, 12> LongMonthNames{"January",   "February", "March",    "April",
-                                             "May",       "June",     "July",     "August",
-                                             "September", "October",  "November", "December"};
-  std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                          "Thursday", "Friday", "Saturday"};
-  std::string TimeAMString = "AM";
-  std::string TimePMString = "PM";
-};
-
-TFormatSettings FormatSettingsFromLocale(const QLocale& locale);
-// Read from QLocale::system() on first use and kept for the process.
-const TFormatSettings& FormatSettings();
 
 // Pattern letters are case-insensitive; a run of one letter is one token:
 //   c            short date, then long time unless the time is exactly midnight
