@@ -752,6 +752,13 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled) const
   return nullptr;
 }
 
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc,
+                              const TComponent* Root) const {
+  TControl::GetChildren(Proc, Root);
+  for (TControl* child : FControls)
+    if (child->Owner() == Root) Proc(child);
+}
+
 // --- windows ---
 
 void TWinControl::CreateParams(TCreateParams& Params) {

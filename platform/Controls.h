@@ -446,6 +446,9 @@ class TWinControl : public TControl {
 
   void DefaultHandler(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
+  // For a writer: what the base lists, then the child controls Root owns.
+  void GetChildren(const std::function<void(TComponent*)>& Proc,
+                   const TComponent* Root) const override;
 
  protected:
   virtual void CreateParams(TCreateParams& Params);

@@ -369,6 +369,18 @@ TEST_F(ControlsTest, CursorsFollowTheControlUnderThePointer) {
   EXPECT_EQ(CursorToQCursor(crDrag).shape(), Qt::DragCopyCursor);
 }
 
+TEST_F(ControlsTest, AWriterFindsChildControlsUnderTheirParent) {
+  TPopupMenu& menu = form->Create<TPopupMenu>();
+  TBlueBox& box = form->Create<TBlueBox>();
+  box.SetParent(status);
+  std::vector<TComponent*> top, inBar;
+  form->GetChildren([&](TComponent* c) { top.push_back(c); }, form.get());
+  status->GetChildren([&](TComponent* c) { inBar.push_back(c); }, form.get());
+  EXPECT_EQ(top, (std::vector<TComponent*>{&menu, status}));
+  EXPECT_EQ(inBar, std::vector<TComponent*>{&box});
+  EXPECT_EQ(box.GetParentComponent(), status);
+}
+
 TEST_F(ControlsTest, AControlCanvasDrawsOnTheControlsWindowOrItsOwnDevice) {
   TControlCanvas canvas;
   canvas.SetControl(status);
