@@ -5,8 +5,11 @@
 
 #include "platform/ClassRegistry.h"
 #include "platform/CommCtrl.h"
+#include "platform/DateTime.h"
 #include "platform/Forms.h"
+#include "platform/Keyboard.h"
 #include "platform/Menus.h"
+#include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "platform/Window.h"
 #include "statusbar/ImageLink.h"
@@ -20,6 +23,13 @@ namespace {
 constexpr UINT_PTR kTimerId = 111;
 constexpr UINT kTimerPeriod = 100;
 constexpr std::int32_t kLastTick = 10;
+// The ticks at which blinking text changes between shown and hidden.
+constexpr std::int32_t kBlinkShows = 5;
+constexpr std::int32_t kBlinkHides = 10;
+
+const char* LockText(int VirtualKey, const char* On) {
+  return (GetKeyState(VirtualKey) & 1) != 0 ? On : "";
+}
 
 LPARAM TextParam(const std::string& Text) {
   return reinterpret_cast<LPARAM>(Text.c_str());
@@ -229,7 +239,46 @@ void TGlimraBar::PaintPanel(TGlimraPanel& Panel, const TRect& Rect) {
   }
 }
 
-void TGlimraBar::TickPanels() {}
+void TGlimraBar::TickPanels() {
+  const std::int32_t count = FPanels.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TGlimraPanel& panel = *FPanels.Items(i);
+    switch (panel.Style()) {
+      case psHTML:
+        RefreshBlink(panel);
+        break;
+      case psTime:
+        panel.SetText(FormatDateTime(panel.TimeFormat(), Now()));
+        break;
+      case psDate:
+        panel.SetText(FormatDateTime(panel.DateFormat(), Now()));
+        break;
+      case psNumLock:
+        panel.SetText(LockText(VK_NUMLOCK, "NUM"));
+        break;
+      case psCapsLock:
+        panel.SetText(LockText(VK_CAPITAL, "CAP"));
+        break;
+      case psScrollLock:
+        panel.SetText(LockText(VK_SCROLL, "SCRL"));
+        break;
+      case psText:
+      case psOwnerDraw:
+      case psProgress:
+        break;
+    }
+  }
+}
+
+void TGlimraBar::RefreshBlink(TGlimraPanel& Panel) {
+  if (UpperCase(Panel.Text()).find("<BLINK") == std::string::npos) return;
+  if (FTickCount != kBlinkShows && FTickCount != kBlinkHides) return;
+  // Text changes only through its setter, which marks the panel; two real
+  // changes leave the text as it was and the panel pending.
+  const std::string text = Panel.Text();
+  Panel.SetText(std::string());
+  Panel.SetText(text);
+}
 
 bool TGlimraBar::FireHint() {
   if (!OnHint) return false;

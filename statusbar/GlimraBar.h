@@ -107,6 +107,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void CMWinIniChange(TMessage& Message);
   void CMSysFontChanged(TMessage& Message);
   void CNDrawItem(TMessage& Message);
+  void RefreshBlink(TGlimraPanel& Panel);
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
 

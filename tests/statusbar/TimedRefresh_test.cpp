@@ -1,0 +1,130 @@
+// The bar's tick: clock, date and lock-key panels follow the system, and
+// blinking panels are refreshed where blinking text changes state.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CommCtrl.h"
+#include "platform/DateTime.h"
+#include "platform/FormReader.h"
+#include "platform/Forms.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageSpy.h"
+#include "statusbar/GlimraBar.h"
+
+namespace glimra {
+namespace {
+
+SYSTEMTIME At(WORD Hour, WORD Minute, WORD Second) {
+  SYSTEMTIME t;
+  t.wYear = 2001;
+  t.wMonth = 3;
+  t.wDay = 7;
+  t.wHour = Hour;
+  t.wMinute = Minute;
+  t.wSecond = Second;
+  return t;
+}
+
+class TickTest : public ::testing::Test {
+ protected:
+  TickTest() {
+    form->SetBounds(0, 0, 400, 80);
+    bar->SetParent(form.get());
+    SetLocalTimeSource([this] { return clock; });
+    SetKeyStateSource([this](int key) -> SHORT { return key == VK_NUMLOCK && numLock ? 1 : 0; });
+  }
+  ~TickTest() override {
+    SetLocalTimeSource({});
+    SetKeyStateSource({});
+  }
+
+  TGlimraPanel& AddPanel(TGlimraPanelStyle Style, const std::string& Text = "") {
+    TGlimraPanel& panel = bar->Panels().Add();
+    panel.SetStyle(Style);
+    panel.SetText(Text);
+    return panel;
+  }
+  // Ticks once and tells how many times each panel was marked meanwhile.
+  std::vector<int> Tick() {
+    spy.Clear();
+    SendMessageA(bar->Handle(), WM_TIMER, 111, 0);
+    std::vector<int> marks(static_cast<std::size_t>(bar->Panels().Count()));
+    for (const TSpiedMessage& m : spy.Received(SB_GETRECT)) ++marks.at(m.WParam);
+    return marks;
+  }
+
+  SYSTEMTIME clock = At(13, 5, 9);
+  bool numLock = true;
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  TGlimraBar* bar = new TGlimraBar(form.get());
+  TMessageSpy spy{[this] { return bar->HandleAllocated() ? bar->Handle() : nullptr; }};
+};
+
+TEST_F(TickTest, BlinkingPanelsAreRefreshedAtTheTicksThatChangeTheirState) {
+  TGlimraPanel& blinking = AddPanel(psHTML, "a <blink>b</Blink> c");
+  AddPanel(psHTML, "<BLINKER>prefix counts</BLINKER>");
+  TGlimraPanel& plain = AddPanel(psText, "<BLINK>not markup</BLINK>");
+  AddPanel(psHTML, "<B>no blink</B>");
+  bar->HandleNeeded();
+  std::vector<std::vector<int>> marks;
+  for (int i = 0; i < 11; ++i) marks.push_back(Tick());
+  for (int tick = 0; tick < 11; ++tick) {
+    SCOPED_TRACE(tick);
+    const int expected = tick == 5 || tick == 10 ? 2 : 0;
+    EXPECT_EQ(marks[tick], (std::vector<int>{expected, expected, 0, 0}));
+  }
+  EXPECT_EQ(bar->TickCount(), 0);
+  EXPECT_EQ(blinking.Text(), "a <blink>b</Blink> c");
+  EXPECT_TRUE(blinking.TextPending());
+  EXPECT_EQ(plain.Text(), "<BLINK>not markup</BLINK>");
+}
+
+TEST_F(TickTest, ClockDateAndLockPanelsFollowTheSystem) {
+  TGlimraPanel& time = AddPanel(psTime);
+  TGlimraPanel& date = AddPanel(psDate);
+  TGlimraPanel& num = AddPanel(psNumLock);
+  TGlimraPanel& caps = AddPanel(psCapsLock, "stale");
+  TGlimraPanel& progress = AddPanel(psProgress, "kept");
+  bar->HandleNeeded();
+  Tick();
+  const TFormatSettings& f = FormatSettings();
+  EXPECT_EQ(time.Text(), std::string("13") + f.TimeSeparator + "05" + f.TimeSeparator + "09");
+  EXPECT_EQ(date.Text(), std::string("03") + f.DateSeparator + "07" + f.DateSeparator + "2001");
+  EXPECT_EQ(num.Text(), "NUM");
+  EXPECT_EQ(caps.Text(), "");
+  EXPECT_EQ(progress.Text(), "kept");
+
+  EXPECT_EQ(Tick(), (std::vector<int>{0, 0, 0, 0, 0})) << "nothing changed, nothing marked";
+  clock = At(13, 5, 10);
+  numLock = false;
+  EXPECT_EQ(Tick(), (std::vector<int>{1, 0, 1, 0, 0}));
+  EXPECT_EQ(num.Text(), "");
+}
+
+TEST_F(TickTest, ReadingABarRefreshesItsClockBeforeAnyTick) {
+  RegisterGlimraBarClasses();
+  TComponent root(nullptr);
+  ReadComponent(R"(object Root: TComponent
+  object Bar1: TGlimraBar
+    Panels = <
+      item
+        Style = psTime
+        Text = '00:06:49'
+        Width = 60
+      end>
+  end
+end
+)",
+                root);
+  auto* read = dynamic_cast<TGlimraBar*>(root.FindComponent("Bar1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(read->Panels().Items(0)->Text(), "00:06:49");
+  EXPECT_EQ(read->Panels().Items(0)->Text().substr(0, 2), "13");
+  EXPECT_EQ(read->TickCount(), 0);
+}
+
+}  // namespace
+}  // namespace glimra
