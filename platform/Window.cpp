@@ -304,9 +304,9 @@ class TWindow::Surface : public QWidget {
         HandleWindowException(std::current_exception());
       }
     }
-    if (shown) return;
-    QToolTip::hideText();
-    e->ignore();
+    // The handler has already looked up the parents; the request ends here.
+    if (!shown) QToolTip::hideText();
+    e->accept();
   }
 
   TWindow* owner_;
