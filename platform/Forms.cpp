@@ -160,6 +160,8 @@ QImage TCustomForm::GrabImage() {
 // --- TApplication ---
 
 TApplication::TApplication() : TComponent(nullptr) {
+  // Made first so that they outlive the forms this object destroys last.
+  LiveForms();
   SetToolTipHandler([this](HWND window, TPoint client, TPoint screen) {
     return ActivateHint(window, client, screen);
   });
