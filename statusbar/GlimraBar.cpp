@@ -334,7 +334,9 @@ void TGlimraBar::CMSysFontChanged(TMessage& Message) {
 }
 
 void TGlimraBar::CNDrawItem(TMessage& Message) {
-  const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+  const auto* request = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+  if (!request) return;
+  const DRAWITEMSTRUCT& item = *request;
   {
     TPanelDrawScope scope(FCanvas, item.hDC);
     PreparePanelCanvas(FCanvas, Font());

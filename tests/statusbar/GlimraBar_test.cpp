@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRect>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <thread>
@@ -250,6 +252,42 @@ TEST_F(BarTest, ColourSizeGripAndSystemColoursRecreateTheWindow) {
   bar->SetURLColor(clRed);
   bar->SetSizeGrip(false);  // unchanged
   EXPECT_TRUE(spy.Messages().empty());
+}
+
+TEST_F(BarTest, PanelsTakeCopiesInOneLayout) {
+  TGlimraPanels source(nullptr, nullptr);
+  for (const char* text : {"a", "b", "c"}) source.Add().SetText(text);
+  AddPanel(10);
+  Create();
+  spy.Clear();
+  bar->SetPanels(&source);
+  EXPECT_EQ(spy.Count(SB_SETPARTS), 1u);
+  ASSERT_EQ(bar->Panels().Count(), 3);
+  EXPECT_EQ(bar->Panels().Items(2)->Text(), "c");
+  EXPECT_NE(bar->Panels().Items(2), source.Items(2));
+
+  TFont font;
+  try {
+    bar->SetPanels(&font);
+    FAIL() << "a font was taken as panels";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "Cannot assign a TFont to a TGlimraPanels");
+  }
+  EXPECT_EQ(bar->Panels().Count(), 3);
+}
+
+TEST_F(BarTest, StaysAtTheBottomWhenTheFormIsResized) {
+  bar->SetSizeGrip(false);  // a top-aligned native window would jump to the top
+  form->Show();  // hidden widgets hear of their size only when shown
+  QCoreApplication::processEvents();
+  spy.Clear();
+  form->SetBounds(0, 0, 500, 160);
+  QCoreApplication::processEvents();
+  const TRect client = form->ClientRect();
+  EXPECT_EQ(bar->BoundsRect(), Rect(0, client.Bottom - 19, client.Right, client.Bottom));
+  const QRect actual = Window()->Widget()->geometry();
+  EXPECT_EQ(actual, QRect(0, client.Bottom - 19, client.Right, 19));
+  EXPECT_FALSE(spy.Received(WM_SIZE).empty());
 }
 
 TEST_F(BarTest, TextLengthIsTheSimpleText) {
