@@ -139,6 +139,27 @@ QRect ToQRect(const TRect& r) {
   return DeviceRect(r);
 }
 
+// A window off the screen hears of a new size or place at once, as on the
+// native platform; Qt alone would wait until the widget is shown. Without an
+// old geometry both messages come.
+void NotifyGeometry(HWND window, const std::optional<QRect>& old) {
+  QWidget* w = window->Widget();
+  if (w->isVisible()) return;  // Qt sends its own events now
+  w->setAttribute(Qt::WA_PendingResizeEvent, false);
+  w->setAttribute(Qt::WA_PendingMoveEvent, false);
+  const QRect now = w->geometry();
+  const bool wider = !old || old->width() != now.width();
+  const bool taller = !old || old->height() != now.height();
+  if (wider || taller) {
+    const UINT style = window->ClassStyle();
+    if (old && ((wider && (style & CS_HREDRAW)) || (taller && (style & CS_VREDRAW))))
+      InvalidateRect(window, nullptr, TRUE);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(now.width(), now.height()));
+  }
+  if ((!old || old->topLeft() != now.topLeft()) && IsWindow(window))
+    SendMessageA(window, WM_MOVE, 0, MAKELPARAM(now.x(), now.y()));
+}
+
 }  // namespace
 
 // The widget behind a window: it turns Qt's events into the window's messages.
@@ -452,6 +473,7 @@ std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view classNa
   if (!SendMessageA(window.get(), WM_NCCREATE, 0, createLParam)) return nullptr;
   window->text_ = nameText;
   if (SendMessageA(window.get(), WM_CREATE, 0, createLParam) == -1) return nullptr;
+  NotifyGeometry(window.get(), std::nullopt);
   if (style & WS_VISIBLE) window->widget_->show();
   return window;
 }
@@ -669,9 +691,11 @@ BOOL ScreenToClient(HWND window, TPoint* point) {
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   if (!window) return FALSE;
   const Frame f = FrameOf(window->Style());
+  const QRect old = window->Widget()->geometry();
   window->Widget()->setGeometry(x + f.left, y + f.top, std::max(0, width - f.left - f.right),
                                 std::max(0, height - f.top - f.bottom));
-  if (repaint) InvalidateRect(window, nullptr, TRUE);
+  if (window->Widget()->geometry() != old) NotifyGeometry(window, old);
+  if (repaint && IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
   return TRUE;
 }
 

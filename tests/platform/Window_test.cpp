@@ -149,6 +149,21 @@ TEST_F(WindowTest, EraseFollowsTheInvalidation) {
   EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
 }
 
+TEST_F(WindowTest, SizeAndPlaceAreToldAtOnceEvenOffTheScreen) {
+  auto top = Top(100, 50);
+  TMessageSpy spy(top.get());
+  MoveWindow(top.get(), 5, 6, 120, 40, FALSE);
+  ASSERT_EQ(spy.Received(WM_SIZE).size(), 1u) << "the window is not shown";
+  EXPECT_EQ(spy.Received(WM_SIZE)[0].LParam, MAKELPARAM(120, 40));
+  EXPECT_EQ(spy.Received(WM_MOVE).size(), 1u);
+  MoveWindow(top.get(), 5, 6, 120, 40, FALSE);
+  EXPECT_EQ(spy.Received(WM_SIZE).size(), 1u) << "nothing changed";
+  ShowWindow(top.get(), SW_SHOW);
+  EXPECT_EQ(spy.Received(WM_SIZE).size(), 1u) << "showing it tells nothing twice";
+  MoveWindow(top.get(), 5, 6, 130, 40, FALSE);
+  EXPECT_EQ(spy.Received(WM_SIZE).size(), 2u);
+}
+
 TEST_F(WindowTest, TimersDeliverWmTimerUntilKilled) {
   auto top = Top();
   EXPECT_EQ(SetTimer(top.get(), 111, 100, nullptr), 111u);
