@@ -63,14 +63,9 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
   SetHeight(19);
   SetAlign(alBottom);
   FCanvas.SetControl(this);
-  FSizeGrip = true;
   SetParentFont(false);
-  FURLColor = clBlue;
-  FUseSystemFont = true;
   AdoptSystemFont();
   SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
-  FHintPanel = -1;
-  FTickCount = 0;
 }
 
 TGlimraBar::~TGlimraBar() {
