@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
