@@ -280,7 +280,7 @@ TEST_F(BarTest, PanelsTakeCopiesInOneLayout) {
 
 TEST_F(BarTest, StaysAtTheBottomWhenTheFormIsResized) {
   bar->SetSizeGrip(false);  // a top-aligned native window would jump to the top
-  form->Show();  // hidden widgets hear of their size only when shown
+  form->Show();             // hidden widgets hear of their size only when shown
   QCoreApplication::processEvents();
   spy.Clear();
   form->SetBounds(0, 0, 500, 160);
