@@ -21,11 +21,6 @@ class QCursor;
 
 namespace glimra {
 
-class EInvalidOperation : public Exception {
- public:
-  using Exception::Exception;
-};
-
 // A set of up to 32 values of an enumeration.
 template <class E>
 class TSet {

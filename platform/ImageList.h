@@ -13,13 +13,6 @@ namespace glimra {
 class TBitmap;
 class TCanvas;
 
-// An operation that the object's state does not allow, such as an image
-// list size outside 1 .. 32768: "Invalid image size".
-class EInvalidOperation : public Exception {
- public:
-  using Exception::Exception;
-};
-
 // Pictures of one size, kept in cells and drawn by index.
 class TCustomImageList : public TComponent {
  public:

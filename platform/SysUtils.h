@@ -41,6 +41,13 @@ class EOutOfResources : public Exception {
   using Exception::Exception;
 };
 
+// An operation that the object's state does not allow, such as an image list
+// size outside its range or a windowed control without a parent window.
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Replaces each "%s" and "%d" of a message pattern, in order, by the next argument.
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
 

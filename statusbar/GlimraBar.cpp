@@ -7,18 +7,27 @@
 #include "platform/CommCtrl.h"
 #include "platform/DateTime.h"
 #include "platform/Forms.h"
+#include "platform/ImageList.h"
 #include "platform/Keyboard.h"
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "platform/Window.h"
-#include "statusbar/ImageLink.h"
 #include "statusbar/PanelPainter.h"
 #include "statusbar/PartLayout.h"
 
 namespace glimra {
 
 namespace {
+
+// Form descriptions name the image list as a component; any other class is
+// refused as an assignment would be.
+TCustomImageList* ImageListFromComponent(TComponent* Component) {
+  if (!Component) return nullptr;
+  if (auto* list = dynamic_cast<TCustomImageList*>(Component)) return list;
+  throw EConvertError(
+      FormatMessage("Cannot assign a %s to a %s", {Component->ClassName(), "TImageList"}));
+}
 
 constexpr UINT_PTR kTimerId = 111;
 constexpr UINT kTimerPeriod = 100;
@@ -105,8 +114,8 @@ void TGlimraBar::SetUseSystemFont(bool Value) {
 
 void TGlimraBar::SetImages(TCustomImageList* Value) {
   if (Value != FImages) {
-    if (FImages) ImageListComponent(FImages)->RemoveFreeNotification(this);
-    if (Value) ImageListComponent(Value)->FreeNotification(this);
+    if (FImages) FImages->RemoveFreeNotification(this);
+    if (Value) Value->FreeNotification(this);
   }
   FImages = Value;
   Invalidate();
@@ -155,8 +164,7 @@ void TGlimraBar::DestroyWnd() {
 }
 
 void TGlimraBar::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent != nullptr && AComponent == ImageListComponent(FImages))
-    FImages = nullptr;
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FImages) FImages = nullptr;
   TWinControl::Notification(AComponent, Operation);
 }
 
@@ -403,7 +411,7 @@ TPropertyList<Bar> BarProperties() {
       .Object("Font", [](Bar& b) -> TFont& { return b.Font(); })
       .StoredWhen([](const Bar& b) { return b.IsFontStored(); })
       .Reference(
-          "Images", [](const Bar& b) { return ImageListComponent(b.Images()); },
+          "Images", [](const Bar& b) -> TComponent* { return b.Images(); },
           [](Bar& b, TComponent* v) { b.SetImages(ImageListFromComponent(v)); })
       .Collection("Panels", [](Bar& b) -> TCollection& { return b.Panels(); })
       .Boolean(

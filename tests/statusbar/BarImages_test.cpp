@@ -1,6 +1,6 @@
 // The bar's image list is held by reference only: it is forgotten when the
-// list goes, whoever owns it. The bar is reached through its published
-// properties here, so that this unit needs only the image list's header.
+// list goes, whoever owns it. The list is set through the published
+// property, as a form description sets it.
 #include <gtest/gtest.h>
 
 #include <memory>
