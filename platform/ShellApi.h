@@ -9,6 +9,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/FileApi.h"
 #include "platform/WinApi.h"
+#include "platform/Window.h"
 
 namespace glimra {
 
@@ -92,7 +93,6 @@ using TShellOpenHandler = std::function<bool(const TShellOpenRequest& request)>;
 // default.
 TShellOpenHandler SetShellOpenHandler(TShellOpenHandler handler);
 
-inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr std::intptr_t SE_ERR_FNF = 2;
 inline constexpr std::intptr_t SE_ERR_NOASSOC = 31;
 

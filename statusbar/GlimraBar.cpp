@@ -10,9 +10,11 @@
 #include "platform/ImageList.h"
 #include "platform/Keyboard.h"
 #include "platform/Menus.h"
+#include "platform/ShellApi.h"
 #include "platform/SysUtils.h"
 #include "platform/WinApi.h"
 #include "platform/Window.h"
+#include "statusbar/PanelLinks.h"
 #include "statusbar/PanelPainter.h"
 #include "statusbar/PartLayout.h"
 
@@ -66,6 +68,7 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
   MessageHandler(CM_WININICHANGE, &TGlimraBar::CMWinIniChange);
   MessageHandler(CM_SYSFONTCHANGED, &TGlimraBar::CMSysFontChanged);
   MessageHandler(CN_DRAWITEM, &TGlimraBar::CNDrawItem);
+  MessageHandler(CM_HINTSHOW, &TGlimraBar::CMHintShow);
 
   SetControlStyle({csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
   SetColor(clBtnFace);
@@ -289,6 +292,54 @@ bool TGlimraBar::FireHint() {
   return true;
 }
 
+// ---------------------------------------------------------------- links
+
+std::int32_t TGlimraBar::PanelAtX(std::int32_t X) {
+  if (!HandleAllocated()) return -1;
+  // Panels past the parts have none; their indices would name the simple part.
+  return PartAtX(Handle(), std::min(FPanels.Count(), kMaxPanelParts), X);
+}
+
+std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
+  const std::int32_t index = PanelAtX(X);
+  if (index < 0) return std::string();
+  const TRect bounds = PartRect(Handle(), index);
+  return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
+                     TPoint{X, Y});
+}
+
+void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  const std::string anchor = AnchorAtPoint(X, Y);
+  // A tooltip belongs to one panel; the next rest of the pointer asks anew.
+  const std::int32_t panel = PanelAtX(X);
+  if (panel != FHintPanel) {
+    Application->CancelHint();
+    FHintPanel = panel;
+  }
+  if (!anchor.empty()) {
+    if (Cursor() == crDefault || FLastAnchor != anchor) {
+      FLastAnchor = anchor;
+      SetCursor(crHandPoint);
+      if (FAnchorHint) Application->CancelHint();
+      if (OnAnchorEnter) OnAnchorEnter(this, anchor);
+    }
+  } else if (Cursor() == crHandPoint) {
+    SetCursor(crDefault);
+    if (OnAnchorExit) OnAnchorExit(this, std::string());
+  }
+  TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TGlimraBar::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  TWinControl::MouseDown(Button, Shift, X, Y);
+  const std::string anchor = AnchorAtPoint(X, Y);
+  if (anchor.empty()) return;
+  if (OpensThroughShell(anchor))
+    ShellExecuteA(nullptr, "open", anchor.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  else if (OnAnchorClick)
+    OnAnchorClick(this, anchor);
+}
+
 // ---------------------------------------------------------------- messages
 
 void TGlimraBar::WMGetTextLength(TMessage& Message) {
@@ -346,6 +397,29 @@ void TGlimraBar::CNDrawItem(TMessage& Message) {
     PaintPanel(*FPanels.Items(static_cast<std::int32_t>(item.itemID)), item.rcItem);
   }
   Message.Result = 1;
+}
+
+void TGlimraBar::CMHintShow(TMessage& Message) {
+  Message.Result = 0;
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  if (!info) return;
+  const std::int32_t index = PanelAtX(info->CursorPos.x);
+  if (index < 0 || index >= FPanels.Count()) return;
+  const TGlimraPanel& panel = *FPanels.Items(index);
+  if (panel.Style() != psHTML) {
+    if (!panel.Hint().empty()) info->HintStr = panel.Hint();
+    return;
+  }
+  // Without anchor hints a formatted panel shows the control's own hint.
+  if (!FAnchorHint) return;
+  const std::string anchor = AnchorAtPoint(info->CursorPos.x, info->CursorPos.y);
+  if (!anchor.empty()) {
+    const TPoint at = ClientToScreen(info->CursorPos);
+    info->HintPos = TPoint{at.x + 10, at.y - 10};
+    info->HintStr = anchor;
+  } else if (!panel.Hint().empty()) {
+    info->HintStr = panel.Hint();
+  }
 }
 
 // ---------------------------------------------------------------- streaming

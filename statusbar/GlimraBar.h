@@ -76,6 +76,14 @@ class TGlimraBar : public TWinControl, public TPanelSync {
 
   void ChangeScale(std::int32_t M, std::int32_t D) override;
 
+  // The panel whose part holds client position X (edges included), or -1.
+  // Without a window there are no parts.
+  std::int32_t PanelAtX(std::int32_t X);
+  // The href of the link under a client point, or empty. The panel's text is
+  // laid out in its part's rectangle with the canvas font the last panel
+  // paint left, whatever the panel's style.
+  std::string AnchorAtPoint(std::int32_t X, std::int32_t Y);
+
   TDrawPanelEvent OnDrawPanel;
   TNotifyEvent OnHint;
   TAnchorClick OnAnchorClick;
@@ -95,6 +103,11 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+  // The pointer over links: hand cursor, enter and exit events, tooltips
+  // cancelled where the panel or the link changes. A press on a link opens
+  // it or reports it, whichever button it was.
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
 
  private:
   void WMGetTextLength(TMessage& Message);
@@ -107,6 +120,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void CMWinIniChange(TMessage& Message);
   void CMSysFontChanged(TMessage& Message);
   void CNDrawItem(TMessage& Message);
+  void CMHintShow(TMessage& Message);
   void RefreshBlink(TGlimraPanel& Panel);
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
