@@ -193,6 +193,9 @@ void TApplication::Run() {
   if (!FTerminated && QCoreApplication::instance()) QApplication::exec();
   // The forms go with the loop, while the windowing system is still there.
   DestroyComponents();
+  // So does a Qt application this object made: destroyed with this object,
+  // at exit, it would outlive Qt's own globals that it still uses.
+  FQtApplication.reset();
 }
 
 void TApplication::Terminate() {
