@@ -23,9 +23,10 @@ std::string Link(const std::string& Href) {
   return "<a href=\"" + Href + "\">WWWWW</a>";
 }
 
-// A bar on a form shown off the screen, three links in panels 0 to 2 (the last
-// two with one href) and two plain panels. Each link starts at its panel's left edge and ends well
-// before the right one, so a point near either edge is on or off the link whatever the font.
+// A bar on a form shown off the screen, with links in panels 0 to 2 (the last
+// two with one href) and two plain panels. Each link starts at its panel's
+// left edge and ends well before the right one, so a point near either edge
+// is on or off the link whatever the font.
 class AnchorsTest : public ::testing::Test {
  protected:
   AnchorsTest() {
