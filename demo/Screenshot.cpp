@@ -1,0 +1,40 @@
+#include "demo/Screenshot.h"
+
+#include <QImage>
+#include <QString>
+#include <iostream>
+
+namespace glimra {
+
+namespace {
+
+// Well inside one bar tick, so that the shown phase of the blink (ticks 6 to
+// 10) is not missed.
+constexpr int kPollMs = 10;
+constexpr qint64 kGiveUpMs = 3000;
+// The counter passes 5 at the sixth tick, when blinking text shows.
+constexpr std::int32_t kShownPhase = 5;
+
+}  // namespace
+
+TScreenshot::TScreenshot(TForm1& Form, std::string Path) : FForm(Form), FPath(std::move(Path)) {
+  FPoll.setInterval(kPollMs);
+  QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+  FPoll.start();
+  FElapsed.start();
+}
+
+void TScreenshot::Poll() {
+  if (!FForm.Showing()) return;
+  if (FForm.GlimraBar1->TickCount() > kShownPhase || FElapsed.elapsed() > kGiveUpMs) Take();
+}
+
+void TScreenshot::Take() {
+  FPoll.stop();
+  const QImage picture = FForm.GrabImage();
+  FWritten = picture.save(QString::fromLocal8Bit(FPath.c_str()), "PNG");
+  if (!FWritten) std::cerr << "quorbel: cannot write " << FPath << "\n";
+  Application->Terminate();
+}
+
+}  // namespace glimra
