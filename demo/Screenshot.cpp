@@ -25,8 +25,8 @@ TScreenshot::TScreenshot(TForm1& Form, std::string Path) : FForm(Form), FPath(st
 }
 
 void TScreenshot::Poll() {
-  if (!FForm.Showing()) return;
-  if (FForm.GlimraBar1->TickCount() > kShownPhase || FElapsed.elapsed() > kGiveUpMs) Take();
+  const bool live = FForm.Showing() && FForm.GlimraBar1->TickCount() > kShownPhase;
+  if (live || FElapsed.elapsed() > kGiveUpMs) Take();
 }
 
 void TScreenshot::Take() {

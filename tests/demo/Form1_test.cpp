@@ -292,6 +292,8 @@ TEST_F(Form1Test, TheWrittenByLinkOpensTheSiteWithAnyButton) {
     if (!bar.AnchorAtPoint(x, 12).empty()) linkX = x;
   ASSERT_GE(linkX, 0) << "no link drawn in panel 1";
   EXPECT_EQ(bar.AnchorAtPoint(linkX, 12), "https://glimra.example.org/");
+  EXPECT_EQ(HintAt(bar, TPoint{linkX + 2, 12}), "https://glimra.example.org/")
+      << "the link's tooltip is its address";
 
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
     opened.clear();
