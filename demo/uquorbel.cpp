@@ -3,9 +3,9 @@
 #include <QFile>
 #include <mutex>
 
-#include "demo/FormClasses.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Dialogs.h"
+#include "platform/FormClasses.h"
 #include "platform/FormReader.h"
 #include "platform/ShellApi.h"
 

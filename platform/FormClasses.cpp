@@ -1,4 +1,4 @@
-#include "demo/FormClasses.h"
+#include "platform/FormClasses.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +44,7 @@ void AddCursorAndHint(TPropertyList<C>& List) {
   List.Integer(
           "Cursor", [](const C& c) { return c.Cursor(); },
           [](C& c, std::int32_t v) { c.SetCursor(static_cast<TCursor>(v)); }, crDefault,
-          kCursorIdents)
+          CursorIdents())
       .String(
           "Hint", [](const C& c) { return c.Hint(); },
           [](C& c, const std::string& v) { c.SetHint(v); });
@@ -202,6 +202,10 @@ TPropertyList<TSpeedButton> SpeedButtonProperties() {
 }
 
 }  // namespace
+
+TIdentMap CursorIdents() {
+  return kCursorIdents;
+}
 
 void RegisterFormClasses() {
   static const bool registered = [] {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/Idents.h"
+
 namespace glimra {
+
+// The cursor shapes by their names (crDefault, crArrow ... crHandPoint).
+TIdentMap CursorIdents();
 
 // Makes TForm, TLabel and TSpeedButton known to the component streaming, with
 // the published properties a form description sets on them. Idempotent; a
