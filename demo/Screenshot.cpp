@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <iostream>
+#include <utility>
 
 namespace glimra {
 

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
 
   try {
     Application->Initialize();
+    // The message box takes its title from the program's name.
+    QApplication::setApplicationName(QStringLiteral("quorbel"));
     InitQuorbelResources();
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(kQuorbelIcon)));
     Application->CreateForm(Form1);
