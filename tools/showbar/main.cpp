@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ClassRegistry.h"
+#include "platform/FormClasses.h"
 #include "platform/FormReader.h"
 #include "platform/Forms.h"
 #include "statusbar/GlimraBar.h"
@@ -53,32 +54,6 @@ std::string ReadFile(const std::string& Path) {
   return file.readAll().toStdString();
 }
 
-// The form's own published properties, where the platform has not made
-// them known; a class registered before keeps its registration.
-void RegisterFormClass() {
-  using F = TForm;
-  RegisterClass<F>(
-      "TForm", "TComponent",
-      TPropertyList<F>()
-          .Integer(
-              "Left", [](const F& f) { return f.Left(); },
-              [](F& f, std::int32_t v) { f.SetLeft(v); })
-          .Integer(
-              "Top", [](const F& f) { return f.Top(); }, [](F& f, std::int32_t v) { f.SetTop(v); })
-          .Integer(
-              "Width", [](const F& f) { return f.Width(); },
-              [](F& f, std::int32_t v) { f.SetWidth(v); })
-          .Integer(
-              "Height", [](const F& f) { return f.Height(); },
-              [](F& f, std::int32_t v) { f.SetHeight(v); })
-          .String(
-              "Caption", [](const F& f) { return f.Caption(); },
-              [](F& f, const std::string& v) { f.SetCaption(v); })
-          .Color(
-              "Color", [](const F& f) { return f.Color(); },
-              [](F& f, TColor v) { f.SetColor(v); }));
-}
-
 // What the description's OnDrawPanel names: a swatch for each owner-drawn panel.
 void OfferMethods(TForm& Form) {
   Form.RegisterMethod("BarDrawPanel",
@@ -104,7 +79,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   RegisterGlimraBarClasses();
-  RegisterFormClass();
+  RegisterFormClasses();
 
   TForm* form = nullptr;
   try {
