@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     Application->CreateForm(Form1);
   } catch (const std::exception& e) {
     std::cerr << "quorbel: " << e.what() << "\n";
+    Application->Shutdown();
     return kFailed;
   }
   std::unique_ptr<TScreenshot> screenshot;

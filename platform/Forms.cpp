@@ -191,7 +191,11 @@ void TApplication::Initialize() {
 void TApplication::Run() {
   if (FMainForm) FMainForm->Show();
   if (!FTerminated && QCoreApplication::instance()) QApplication::exec();
-  // The forms go with the loop, while the windowing system is still there.
+  Shutdown();
+}
+
+void TApplication::Shutdown() {
+  // The forms go while the windowing system is still there.
   DestroyComponents();
   // So does a Qt application this object made: destroyed with this object,
   // at exit, it would outlive Qt's own globals that it still uses.

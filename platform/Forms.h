@@ -99,6 +99,10 @@ class TApplication : public TComponent {
   // Shows the main form and handles messages until Terminate (closing the
   // main form terminates).
   void Run();
+  // Destroys the forms, and the Qt application if Initialize made it, while
+  // the windowing system still exists. Run ends with it; a program that stops
+  // before or without Run calls it itself.
+  void Shutdown();
   void Terminate();
   bool Terminated() const { return FTerminated; }
   void ProcessMessages();

@@ -103,6 +103,15 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheLoop) {
   EXPECT_EQ(Application->ComponentCount(), 0) << "the forms go when the loop ends";
 }
 
+TEST_F(FormsTest, AProgramStoppingBeforeTheLoopShutsDownItself) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  Application->Shutdown();
+  EXPECT_EQ(Application->ComponentCount(), 0);
+  EXPECT_NE(QCoreApplication::instance(), nullptr) << "a Qt application made by others stays";
+}
+
 TEST_F(FormsTest, TooltipsAskTheControlAndUseTheNearestHint) {
   TForm& form = Application->Create<TForm>();
   THinted& bar = form.Create<THinted>();
