@@ -106,7 +106,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
 
 void TCustomForm::Show() {
   SetVisible(true);
-  if (HandleAllocated()) Handle()->Widget()->raise();
+  if (HandleAllocated()) BringWindowToTop(Handle());
 }
 
 void TCustomForm::CMVisibleChanged(TMessage& Message) {

@@ -750,7 +750,11 @@ HWND SetParent(HWND window, HWND newParent) {
 
 BOOL BringWindowToTop(HWND window) {
   if (!window) return FALSE;
-  window->Widget()->raise();
+  // The offscreen platform has no stacking of top-level windows and only
+  // complains when asked; child widgets are stacked by Qt itself.
+  QWidget* widget = window->Widget();
+  if (!widget->isWindow() || QGuiApplication::platformName() != QLatin1String("offscreen"))
+    widget->raise();
   if (HWND parent = window->Parent()) {
     std::erase(parent->children_, window);
     parent->children_.push_back(window);
