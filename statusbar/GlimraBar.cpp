@@ -5,6 +5,7 @@
 
 #include "platform/ClassRegistry.h"
 #include "platform/CommCtrl.h"
+#include "platform/ControlProperties.h"
 #include "platform/DateTime.h"
 #include "platform/Forms.h"
 #include "platform/ImageList.h"
@@ -428,38 +429,12 @@ namespace {
 
 using Bar = TGlimraBar;
 
-// What the bar inherits as published from the controls it stands on; each
-// entry replaces a registered base's own in its inherited place.
-TPropertyList<Bar> InheritedProperties() {
-  return TPropertyList<Bar>()
-      .Integer(
-          "Left", [](const Bar& b) { return b.Left(); },
-          [](Bar& b, std::int32_t v) { b.SetLeft(v); })
-      .Integer(
-          "Top", [](const Bar& b) { return b.Top(); }, [](Bar& b, std::int32_t v) { b.SetTop(v); })
-      .Integer(
-          "Width", [](const Bar& b) { return b.Width(); },
-          [](Bar& b, std::int32_t v) { b.SetWidth(v); })
-      .Integer(
-          "Height", [](const Bar& b) { return b.Height(); },
-          [](Bar& b, std::int32_t v) { b.SetHeight(v); })
-      .Integer(
-          "Cursor", [](const Bar& b) { return b.Cursor(); },
-          [](Bar& b, std::int32_t v) { b.SetCursor(static_cast<TCursor>(v)); }, crDefault)
-      .String(
-          "Hint", [](const Bar& b) { return b.Hint(); },
-          [](Bar& b, const std::string& v) { b.SetHint(v); });
-}
-
-template <class Ev, class Holder>
-void AddEvent(TPropertyList<Bar>& List, std::string Name, Ev Holder::*Field) {
-  List.Event<Ev>(
-      std::move(Name), [Field](const Bar& b) { return b.*Field; },
-      [Field](Bar& b, const Ev& v) { b.*Field = v; });
-}
-
 TPropertyList<Bar> BarProperties() {
-  TPropertyList<Bar> list = InheritedProperties();
+  // What the bar inherits as published from the controls it stands on; each
+  // entry replaces a registered base's own in its inherited place.
+  TPropertyList<Bar> list;
+  AddBounds(list);
+  AddCursorAndHint(list);
   list.Boolean(
           "AnchorHint", [](const Bar& b) { return b.AnchorHint(); },
           [](Bar& b, bool v) { b.SetAnchorHint(v); })
@@ -475,14 +450,13 @@ TPropertyList<Bar> BarProperties() {
       .StoredWhen([](const Bar& b) { return !b.ParentColor(); })
       .Integer(
           "DragCursor", [](const Bar& b) { return b.DragCursor(); },
-          [](Bar& b, std::int32_t v) { b.SetDragCursor(static_cast<TCursor>(v)); }, crDrag)
+          [](Bar& b, std::int32_t v) { b.SetDragCursor(static_cast<TCursor>(v)); }, crDrag,
+          CursorIdents())
       .Enumeration<TDragMode>(
           "DragMode", {"dmManual", "dmAutomatic"}, [](const Bar& b) { return b.DragMode(); },
-          [](Bar& b, TDragMode v) { b.SetDragMode(v); }, dmManual)
-      .Boolean(
-          "Enabled", [](const Bar& b) { return b.Enabled(); },
-          [](Bar& b, bool v) { b.SetEnabled(v); }, true)
-      .Object("Font", [](Bar& b) -> TFont& { return b.Font(); })
+          [](Bar& b, TDragMode v) { b.SetDragMode(v); }, dmManual);
+  AddEnabled(list);
+  list.Object("Font", [](Bar& b) -> TFont& { return b.Font(); })
       .StoredWhen([](const Bar& b) { return b.IsFontStored(); })
       .Reference(
           "Images", [](const Bar& b) -> TComponent* { return b.Images(); },
@@ -518,10 +492,8 @@ TPropertyList<Bar> BarProperties() {
           [](Bar& b, TColor v) { b.SetURLColor(v); })
       .Boolean(
           "UseSystemFont", [](const Bar& b) { return b.UseSystemFont(); },
-          [](Bar& b, bool v) { b.SetUseSystemFont(v); }, true)
-      .Boolean(
-          "Visible", [](const Bar& b) { return b.Visible(); },
-          [](Bar& b, bool v) { b.SetVisible(v); }, true);
+          [](Bar& b, bool v) { b.SetUseSystemFont(v); }, true);
+  AddVisible(list);
   AddEvent(list, "OnClick", &Bar::OnClick);
   AddEvent(list, "OnDblClick", &Bar::OnDblClick);
   AddEvent(list, "OnHint", &Bar::OnHint);
