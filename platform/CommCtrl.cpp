@@ -340,6 +340,7 @@ LRESULT OnPaint(HWND window, WPARAM wParam, LPARAM lParam) {
   auto* dc = reinterpret_cast<HDC>(wParam);
   if (!dc) return DefWindowProcA(window, WM_PAINT, wParam, lParam);
   const auto* paint = reinterpret_cast<const PAINTSTRUCT*>(lParam);
+  BeginPaint(window, nullptr);
   Paint(window, dc, paint ? paint->rcPaint : Client(window));
   return 0;
 }

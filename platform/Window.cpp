@@ -214,8 +214,10 @@ class TWindow::Surface : public QWidget {
                    Rect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1)};
     const PAINTSTRUCT* outer = owner_->paint_;
     owner_->paint_ = &ps;
+    owner_->unbegun_ = region;
     if (erase && !Send(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0)) return;
     if (!Send(WM_PAINT, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&ps))) return;
+    owner_->unbegun_ = QRegion();
     owner_->paint_ = outer;
   }
 
@@ -552,6 +554,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT:
       // Sent without a device: paint now what is pending.
       if (!wParam) window->Widget()->repaint();
+      BeginPaint(window, nullptr);
       return 0;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) != window) return FALSE;
@@ -643,6 +646,7 @@ BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase) {
   QWidget* w = window->Widget();
   const QRect area = rect ? ToQRect(*rect).intersected(w->rect()) : w->rect();
   if (area.isEmpty()) return TRUE;
+  if ((QRegion(area) - window->unbegun_).isEmpty()) return TRUE;
   // An area keeps its erase until it is painted, whatever comes after.
   const QRegion erasing = window->invalid_ - window->noErase_;
   window->invalid_ += area;
@@ -652,6 +656,13 @@ BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase) {
     window->noErase_ += QRegion(area) - erasing;
   w->update(area);
   return TRUE;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (!window || !window->paint_) return nullptr;
+  window->unbegun_ = QRegion();
+  if (paint) *paint = *window->paint_;
+  return window->paint_->hdc;
 }
 
 BOOL UpdateWindow(HWND window) {

@@ -149,6 +149,7 @@ class TWindow {
   friend LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM);
   friend BOOL InvalidateRect(HWND, const TRect*, BOOL);
   friend BOOL UpdateWindow(HWND);
+  friend HDC BeginPaint(HWND, PAINTSTRUCT*);
   friend LONG_PTR SetWindowLongPtrA(HWND, int, LONG_PTR);
   friend LONG_PTR GetWindowLongPtrA(HWND, int);
   friend HWND SetParent(HWND, HWND);
@@ -187,6 +188,9 @@ class TWindow {
   QRegion noErase_;
   QRegion invalid_;
   const PAINTSTRUCT* paint_ = nullptr;
+  // What the paint in progress covers until the window begins to draw it:
+  // invalidating inside it then asks for no further paint.
+  QRegion unbegun_;
   std::uint64_t serial_ = 0;
   std::unique_ptr<Surface> widget_;
 };
@@ -238,6 +242,11 @@ LPARAM RemovePropA(HWND window, const char* name);
 BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase);
 // Paints what is invalid now, before returning.
 BOOL UpdateWindow(HWND window);
+// The window begins to draw the paint in progress, whose record it receives,
+// and returns its device (nullptr outside a paint). Until then, what is
+// invalidated within the paint is drawn by it; from then on it needs another
+// paint. The default procedure begins the paint it is given.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL GetClientRect(HWND window, TRect* rect);
 // The frame in screen coordinates.
 BOOL GetWindowRect(HWND window, TRect* rect);

@@ -149,6 +149,32 @@ TEST_F(WindowTest, EraseFollowsTheInvalidation) {
   EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
 }
 
+TEST_F(WindowTest, InvalidatingBeforeThePaintBeginsJoinsIt) {
+  auto top = Top(40, 30);
+  int paints = 0;
+  bool late = false;  // invalidate after the default procedure began the paint
+  const TRect part = Rect(0, 0, 10, 10);
+  SetWindowProc(top.get(), [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m != WM_PAINT) return DefWindowProcA(w, m, wp, lp);
+    ++paints;
+    if (!late) InvalidateRect(w, &part, TRUE);
+    const LRESULT result = DefWindowProcA(w, m, wp, lp);
+    if (late && paints == 1) InvalidateRect(w, &part, TRUE);
+    return result;
+  });
+  ShowWindow(top.get(), SW_SHOW);
+  QCoreApplication::processEvents();
+
+  for (bool after : {false, true}) {
+    late = after;
+    paints = 0;
+    InvalidateRect(top.get(), nullptr, FALSE);
+    UpdateWindow(top.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, after ? 2 : 1) << (after ? "after" : "before") << " the paint began";
+  }
+}
+
 TEST_F(WindowTest, SizeAndPlaceAreToldAtOnceEvenOffTheScreen) {
   auto top = Top(100, 50);
   TMessageSpy spy(top.get());
