@@ -4,11 +4,19 @@
 
 #include <QApplication>
 #include <QFont>
+#include <string>
+
+#include "platform/Dialogs.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 9));
+  // A modal message box would wait for a user that a test run does not have;
+  // a message nobody asked for is a failure of the test that caused it.
+  glimra::SetShowMessageHandler([](const std::string& text) {
+    ADD_FAILURE() << "unexpected message box: " << text;
+  });
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
