@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "markup/TextHelpers.h"
 #include "platform/ClassRegistry.h"
 #include "platform/CommCtrl.h"
 #include "platform/ControlProperties.h"
@@ -278,8 +279,9 @@ void TGlimraBar::TickPanels() {
 }
 
 void TGlimraBar::RefreshBlink(TGlimraPanel& Panel) {
-  if (UpperCase(Panel.Text()).find("<BLINK") == std::string::npos) return;
+  // The tick is tested first: it is the cheaper test, and most ticks end here.
   if (FTickCount != kBlinkShows && FTickCount != kBlinkHides) return;
+  if (PosNoCase("<BLINK", Panel.Text()) == 0) return;
   // Text changes only through its setter, which marks the panel; two real
   // changes leave the text as it was and the panel pending.
   const std::string text = Panel.Text();
