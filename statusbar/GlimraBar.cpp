@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "markup/TextHelpers.h"
+#include "markup/Wrapping.h"
 #include "platform/ClassRegistry.h"
 #include "platform/CommCtrl.h"
 #include "platform/ControlProperties.h"
@@ -418,7 +419,7 @@ void TGlimraBar::CMHintShow(TMessage& Message) {
   const std::string anchor = AnchorAtPoint(info->CursorPos.x, info->CursorPos.y);
   if (!anchor.empty()) {
     const TPoint at = ClientToScreen(info->CursorPos);
-    info->HintPos = TPoint{at.x + 10, at.y - 10};
+    info->HintPos = TPoint{WrapAdd(at.x, 10), WrapSub(at.y, 10)};
     info->HintStr = anchor;
   } else if (!panel.Hint().empty()) {
     info->HintStr = panel.Hint();
