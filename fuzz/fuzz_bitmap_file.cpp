@@ -1,0 +1,23 @@
+// Any bytes either decode into a picture within the size limits or raise
+// "Bitmap image is not valid"; nothing else may happen.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz/FuzzApplication.h"
+#include "platform/BmpReader.h"
+#include "platform/SysUtils.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  glimra::fuzz::StartApplication(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    const QImage picture = glimra::DecodeWindowsBitmap(std::span(data, size));
+    if (picture.isNull() || picture.width() > 32768 || picture.height() > 32768) __builtin_trap();
+  } catch (const glimra::EInvalidGraphic&) {
+  }
+  return 0;
+}

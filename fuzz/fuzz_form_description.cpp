@@ -1,0 +1,26 @@
+// A form description of any bytes reads or raises the reader's error, and a
+// failed read leaves nothing behind (the leak checker sees to that).
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/FuzzApplication.h"
+#include "platform/FormClasses.h"
+#include "platform/FormReader.h"
+#include "platform/SysUtils.h"
+#include "statusbar/GlimraBar.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  glimra::fuzz::StartApplication(argc, argv);
+  glimra::RegisterFormClasses();
+  glimra::RegisterGlimraBarClasses();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    glimra::ReadNewComponent(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const glimra::Exception&) {
+  }
+  return 0;
+}
