@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "markup/RenderMarkup.h"
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
 
 namespace {
 

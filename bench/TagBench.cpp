@@ -2,9 +2,9 @@
 // worst case for drawing calls) to one of natural size.
 #include <benchmark/benchmark.h>
 
-#include "markup/TagPainting.h"
-#include "platform/Bitmap.h"
-#include "platform/Types.h"
+#include "glimra/markup/TagPainting.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Types.h"
 
 namespace glimra {
 namespace {

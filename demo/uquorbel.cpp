@@ -3,11 +3,11 @@
 #include <QFile>
 #include <mutex>
 
-#include "platform/ClassRegistry.h"
-#include "platform/Dialogs.h"
-#include "platform/FormClasses.h"
-#include "platform/FormReader.h"
-#include "platform/ShellApi.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/Dialogs.h"
+#include "glimra/platform/FormClasses.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/ShellApi.h"
 
 // Resources compiled into a static library are linked in only when something
 // refers to their initialiser; the macro must be used outside every namespace.

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Buttons.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
-#include "statusbar/GlimraBar.h"
+#include "glimra/platform/Buttons.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/StdCtrls.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 namespace glimra {
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "fuzz/FuzzApplication.h"
-#include "platform/BmpReader.h"
-#include "platform/SysUtils.h"
+#include "glimra/platform/BmpReader.h"
+#include "glimra/platform/SysUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   glimra::fuzz::StartApplication(argc, argv);

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "fuzz/FuzzApplication.h"
-#include "platform/FormClasses.h"
-#include "platform/FormReader.h"
-#include "platform/SysUtils.h"
-#include "statusbar/GlimraBar.h"
+#include "glimra/platform/FormClasses.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/SysUtils.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   glimra::fuzz::StartApplication(argc, argv);

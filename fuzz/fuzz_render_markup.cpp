@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fuzz/FuzzApplication.h"
-#include "markup/RenderMarkup.h"
-#include "platform/Bitmap.h"
-#include "platform/SysUtils.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/SysUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   glimra::fuzz::StartApplication(argc, argv);

@@ -20,5 +20,5 @@ run() {
     -artifact_prefix="fuzz-out/$target-" "$corpus"
 }
 run render_markup samples/welcome.txt
-run bitmap_file platform/bitmaps/*.bmp
+run bitmap_file glimra/platform/bitmaps/*.bmp
 run form_description samples/bar.dfm demo/uquorbel.dfm

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "demo/uquorbel.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
-#include "platform/Keyboard.h"
-#include "platform/ShellApi.h"
+#include "glimra/platform/DateTime.h"
+#include "glimra/platform/Dialogs.h"
+#include "glimra/platform/Keyboard.h"
+#include "glimra/platform/ShellApi.h"
 #include "support/Pictures.h"
 
 namespace glimra {

@@ -1,11 +1,11 @@
-#include "markup/Attributes.h"
+#include "glimra/markup/Attributes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "markup/TextHelpers.h"
+#include "glimra/markup/TextHelpers.h"
 
 namespace glimra {
 namespace {

@@ -1,11 +1,11 @@
-#include "markup/EntityDecoder.h"
+#include "glimra/markup/EntityDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "markup/TextHelpers.h"
+#include "glimra/markup/TextHelpers.h"
 
 namespace glimra {
 namespace {

@@ -1,4 +1,4 @@
-#include "markup/ImageTag.h"
+#include "glimra/markup/ImageTag.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "markup/RenderMarkup.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
-#include "platform/ShellApi.h"
-#include "platform/SysUtils.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/ImageList.h"
+#include "glimra/platform/ShellApi.h"
+#include "glimra/platform/SysUtils.h"
 #include "support/BmpBuilder.h"
 #include "support/Pictures.h"
 

@@ -1,4 +1,4 @@
-#include "markup/LineRenderer.h"
+#include "glimra/markup/LineRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "markup/RenderState.h"
-#include "platform/ImageList.h"
+#include "glimra/markup/RenderState.h"
+#include "glimra/platform/ImageList.h"
 #include "tests/markup/RenderFixture.h"
 
 namespace glimra::test {

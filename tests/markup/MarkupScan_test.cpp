@@ -1,4 +1,4 @@
-#include "markup/MarkupScan.h"
+#include "glimra/markup/MarkupScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "markup/RenderMarkup.h"
+#include "glimra/markup/RenderMarkup.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "markup/RenderState.h"
-#include "markup/TagStep.h"
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "glimra/markup/RenderState.h"
+#include "glimra/markup/TagStep.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
 
 namespace glimra::test {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "TagFixture.h"
-#include "markup/TextHelpers.h"
-#include "platform/SysUtils.h"
+#include "glimra/markup/TextHelpers.h"
+#include "glimra/platform/SysUtils.h"
 
 namespace glimra::test {
 namespace {

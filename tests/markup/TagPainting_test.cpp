@@ -1,5 +1,5 @@
 // What tags paint: the rule and the BODY background picture and colour.
-#include "markup/TagPainting.h"
+#include "glimra/markup/TagPainting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "TagBitmaps.h"
 #include "TagFixture.h"
-#include "platform/SysUtils.h"
+#include "glimra/platform/SysUtils.h"
 
 namespace glimra::test {
 namespace {

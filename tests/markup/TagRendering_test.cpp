@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "markup/RenderMarkup.h"
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/SysUtils.h"
 #include "support/Pictures.h"
 
 namespace glimra::test {

@@ -1,4 +1,4 @@
-#include "markup/TextHelpers.h"
+#include "glimra/markup/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

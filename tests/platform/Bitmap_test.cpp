@@ -1,4 +1,4 @@
-#include "platform/Bitmap.h"
+#include "glimra/platform/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <limits>
 
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
-#include "platform/SysUtils.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/Resources.h"
+#include "glimra/platform/SysUtils.h"
 #include "support/Pictures.h"
 
 namespace glimra {

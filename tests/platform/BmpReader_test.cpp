@@ -1,10 +1,10 @@
-#include "platform/BmpReader.h"
+#include "glimra/platform/BmpReader.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "platform/SysUtils.h"
+#include "glimra/platform/SysUtils.h"
 #include "support/BmpBuilder.h"
 
 namespace glimra {

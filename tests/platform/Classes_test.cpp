@@ -1,4 +1,4 @@
-#include "platform/Classes.h"
+#include "glimra/platform/Classes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Classes.h"
+#include "glimra/platform/Classes.h"
 
 namespace glimra {
 namespace {

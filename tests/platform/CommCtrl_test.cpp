@@ -1,4 +1,4 @@
-#include "platform/CommCtrl.h"
+#include "glimra/platform/CommCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <cstring>
 
-#include "platform/Graphics.h"
-#include "platform/MessageSpy.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/MessageSpy.h"
 #include "support/Pictures.h"
 
 namespace glimra {

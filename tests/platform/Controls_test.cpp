@@ -1,4 +1,4 @@
-#include "platform/Controls.h"
+#include "glimra/platform/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/CommCtrl.h"
-#include "platform/Forms.h"
-#include "platform/Menus.h"
-#include "platform/MessageSpy.h"
+#include "glimra/platform/CommCtrl.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/Menus.h"
+#include "glimra/platform/MessageSpy.h"
 
 namespace glimra {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/DateTime.h"
+#include "glimra/platform/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/SysUtils.h"
+#include "glimra/platform/SysUtils.h"
 
 namespace glimra {
 namespace {

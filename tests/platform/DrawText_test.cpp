@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
-#include "platform/WinApi.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/WinApi.h"
 
 namespace glimra {
 namespace {

@@ -1,16 +1,16 @@
 // Forms, labels and speed buttons in form descriptions: what is written for
 // them, what is left out as a default, and that a description reads back.
-#include "platform/FormClasses.h"
+#include "glimra/platform/FormClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/Buttons.h"
-#include "platform/FormReader.h"
-#include "platform/FormWriter.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "glimra/platform/Buttons.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/FormWriter.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/StdCtrls.h"
 
 namespace glimra {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/FormatSettings.h"
+#include "glimra/platform/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
-#include "platform/DateTime.h"
+#include "glimra/platform/DateTime.h"
 
 namespace glimra {
 namespace {

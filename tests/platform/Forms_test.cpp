@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "glimra/platform/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "platform/Buttons.h"
-#include "platform/Dialogs.h"
-#include "platform/StdCtrls.h"
+#include "glimra/platform/Buttons.h"
+#include "glimra/platform/Dialogs.h"
+#include "glimra/platform/StdCtrls.h"
 
 namespace glimra {
 namespace {

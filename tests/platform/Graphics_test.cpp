@@ -1,4 +1,4 @@
-#include "platform/Graphics.h"
+#include "glimra/platform/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/SysUtils.h"
-#include "platform/WinApi.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/SysUtils.h"
+#include "glimra/platform/WinApi.h"
 
 namespace glimra {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/ImageList.h"
+#include "glimra/platform/ImageList.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
 
 namespace glimra {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Keyboard.h"
+#include "glimra/platform/Keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/Resources.h"
+#include "glimra/platform/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <span>
 
-#include "platform/BmpReader.h"
+#include "glimra/platform/BmpReader.h"
 
 namespace glimra {
 namespace {

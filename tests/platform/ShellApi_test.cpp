@@ -1,4 +1,4 @@
-#include "platform/ShellApi.h"
+#include "glimra/platform/ShellApi.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
 #include "support/Pictures.h"
 
 namespace glimra {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ClassRegistry.h"
-#include "platform/FormReader.h"
-#include "platform/FormWriter.h"
-#include "platform/Graphics.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/FormWriter.h"
+#include "glimra/platform/Graphics.h"
 
 namespace glimra {
 namespace {

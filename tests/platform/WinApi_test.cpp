@@ -1,4 +1,4 @@
-#include "platform/WinApi.h"
+#include "glimra/platform/WinApi.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <limits>
 
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
 
 namespace glimra {
 namespace {

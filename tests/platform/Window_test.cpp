@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "glimra/platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QTimerEvent>
 #include <QWidget>
 
-#include "platform/MessageSpy.h"
+#include "glimra/platform/MessageSpy.h"
 
 namespace glimra {
 namespace {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CommCtrl.h"
-#include "platform/Forms.h"
-#include "platform/ShellApi.h"
-#include "statusbar/GlimraBar.h"
+#include "glimra/platform/CommCtrl.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/ShellApi.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 namespace glimra {
 namespace {

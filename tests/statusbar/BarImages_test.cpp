@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "platform/ClassRegistry.h"
-#include "platform/Classes.h"
-#include "platform/ImageList.h"
-#include "platform/SysUtils.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/Classes.h"
+#include "glimra/platform/ImageList.h"
+#include "glimra/platform/SysUtils.h"
 
 namespace glimra {
 

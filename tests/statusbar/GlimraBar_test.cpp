@@ -1,6 +1,6 @@
 // The status bar control as its native window sees it: what it sends, when,
 // and what it makes of the messages it keeps for itself.
-#include "statusbar/GlimraBar.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ClassRegistry.h"
-#include "platform/CommCtrl.h"
-#include "platform/DeviceContext.h"
-#include "platform/FormReader.h"
-#include "platform/FormWriter.h"
-#include "platform/Forms.h"
-#include "platform/MessageSpy.h"
-#include "platform/SysUtils.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/CommCtrl.h"
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/FormWriter.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/MessageSpy.h"
+#include "glimra/platform/SysUtils.h"
 #include "support/Pictures.h"
 
 namespace glimra {

@@ -1,4 +1,4 @@
-#include "statusbar/GlimraPanels.h"
+#include "glimra/statusbar/GlimraPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ClassRegistry.h"
-#include "platform/FormReader.h"
-#include "platform/FormWriter.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/FormWriter.h"
 
 namespace glimra {
 namespace {

@@ -7,11 +7,11 @@
 #include <limits>
 #include <thread>
 
-#include "platform/DeviceContext.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
-#include "statusbar/GlimraPanels.h"
-#include "statusbar/PanelPainter.h"
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/SysUtils.h"
+#include "glimra/statusbar/GlimraPanels.h"
+#include "glimra/statusbar/PanelPainter.h"
 
 namespace glimra {
 namespace {

@@ -1,5 +1,5 @@
 // What the bar sends for its panels: part edges, drawing flags and texts.
-#include "statusbar/PartLayout.h"
+#include "glimra/statusbar/PartLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/CommCtrl.h"
-#include "statusbar/GlimraPanels.h"
+#include "glimra/platform/CommCtrl.h"
+#include "glimra/statusbar/GlimraPanels.h"
 
 namespace glimra {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommCtrl.h"
-#include "platform/DateTime.h"
-#include "platform/FormReader.h"
-#include "platform/Forms.h"
-#include "platform/Keyboard.h"
-#include "platform/MessageSpy.h"
-#include "statusbar/GlimraBar.h"
+#include "glimra/platform/CommCtrl.h"
+#include "glimra/platform/DateTime.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/Keyboard.h"
+#include "glimra/platform/MessageSpy.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 namespace glimra {
 namespace {

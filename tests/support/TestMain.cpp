@@ -6,7 +6,7 @@
 #include <QFont>
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "glimra/platform/Dialogs.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "markup/RenderMarkup.h"
-#include "platform/Bitmap.h"
-#include "platform/Graphics.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Graphics.h"
 #include "tests/support/Pictures.h"
 
 namespace glimra::test {

@@ -4,10 +4,10 @@
 #include <QString>
 #include <utility>
 
-#include "markup/RenderMarkup.h"
-#include "platform/CodePage.h"
-#include "platform/Graphics.h"
-#include "platform/ImageList.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/ImageList.h"
 
 namespace glimra::tools {
 

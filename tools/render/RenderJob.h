@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Bitmap.h"
-#include "platform/ImageList.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/ImageList.h"
 #include "tools/render/RenderOptions.h"
 
 namespace glimra::tools {

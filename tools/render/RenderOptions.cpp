@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "markup/TextHelpers.h"
+#include "glimra/markup/TextHelpers.h"
 
 namespace glimra::tools {
 

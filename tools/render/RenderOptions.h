@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include "glimra/platform/Types.h"
 
 namespace glimra::tools {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "markup/RenderMarkup.h"
-#include "platform/Bitmap.h"
-#include "platform/CodePage.h"
-#include "platform/Graphics.h"
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/Graphics.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 

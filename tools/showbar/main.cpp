@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/ClassRegistry.h"
-#include "platform/FormClasses.h"
-#include "platform/FormReader.h"
-#include "platform/Forms.h"
-#include "statusbar/GlimraBar.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/FormClasses.h"
+#include "glimra/platform/FormReader.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 namespace {
 

@@ -1,0 +1,236 @@
+#include "glimra/markup/ImageTag.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "glimra/markup/Attributes.h"
+#include "glimra/markup/TextHelpers.h"
+#include "glimra/markup/Wrapping.h"
+#include "glimra/platform/Bitmap.h"
+#include "glimra/platform/Dib.h"
+#include "glimra/platform/FileApi.h"
+#include "glimra/platform/ImageList.h"
+#include "glimra/platform/Resources.h"
+#include "glimra/platform/ShellApi.h"
+#include "glimra/platform/SysUtils.h"
+
+namespace glimra {
+
+namespace {
+
+// Nearest integer with halves to the even neighbour, whatever the
+// floating-point rounding mode; beyond the 32-bit range it stops at the
+// range's ends, and a value that is no number counts as 0.
+std::int32_t RoundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  double rounded = std::round(value);
+  if (std::fabs(value - std::trunc(value)) == 0.5) rounded = 2.0 * std::round(value / 2.0);
+  if (rounded <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (rounded >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t Scaled(std::int32_t size, double scale) {
+  return RoundHalfEven(static_cast<double>(size) * scale);
+}
+
+// The source tests are containment tests, yet what they remove is the
+// source's first characters, as many as the prefix has.
+bool TakePrefix(std::string& source, std::string_view prefix) {
+  if (PosNoCase(prefix, source) == 0) return false;
+  source.erase(0, prefix.size());
+  return true;
+}
+
+// Everything one image tag works with.
+struct TImageStep {
+  TCanvas& Canvas;
+  TRenderState& State;
+  TLineValues& Values;
+  TLineContext& Line;
+
+  bool DrawPass() const { return !Line.MeasureMode; }
+
+  // A stretched picture's rectangle; it stays in WorkRect for the rest of
+  // the item, as later tags on the line see it.
+  const TRect& StretchTo(std::int32_t width, std::int32_t height) {
+    Line.WorkRect.Right = WrapAdd(Line.WorkRect.Left, Scaled(width, State.ImageScale));
+    Line.WorkRect.Bottom = WrapAdd(Line.WorkRect.Top, Scaled(height, State.ImageScale));
+    return Line.WorkRect;
+  }
+};
+
+void PlaceListImage(TImageStep& step, const std::string& argument) {
+  TCustomImageList* images = step.State.Images;
+  if (images == nullptr) return;
+  const std::int32_t n = StrToInt(argument);
+  // Only compared with the count, so a negative index takes the cell size;
+  // there is no picture to draw for it.
+  if (n >= images->Count()) return;
+  step.State.ImageWidth = images->Width();
+  step.State.ImageHeight = images->Height();
+  if (!step.DrawPass()) return;
+  if (!step.State.ScaleImages) {
+    images->Draw(step.Canvas, step.Line.WorkRect.Left, step.Line.WorkRect.Top, n);
+    return;
+  }
+  const TRect& target = step.StretchTo(images->Width(), images->Height());
+  if (n < 0) return;
+  TBitmap bitmap;
+  images->GetBitmap(n, bitmap);
+  StretchDrawBitmap(step.Canvas, target, bitmap);
+}
+
+void PlaceShellIcon(TImageStep& step, const std::string& argument, bool large) {
+  TPoint size;
+  DrawShellIcon(step.Canvas, step.Line.WorkRect.Left, step.Line.WorkRect.Top, argument, large,
+                step.DrawPass(), step.State.ScaleImages, step.State.ImageScale, size);
+  step.State.ImageWidth = size.x;
+  step.State.ImageHeight = size.y;
+}
+
+// A loaded picture: drawn in the draw pass, measured in every pass.
+void PlaceBitmap(TImageStep& step, TBitmap& bitmap) {
+  if (step.DrawPass()) {
+    if (step.State.ScaleImages)
+      StretchDrawBitmap(step.Canvas, step.StretchTo(bitmap.Width(), bitmap.Height()), bitmap);
+    else
+      step.Canvas.Draw(step.Line.WorkRect.Left, step.Line.WorkRect.Top, bitmap);
+  }
+  step.State.ImageWidth = bitmap.Width();
+  step.State.ImageHeight = bitmap.Height();
+}
+
+void PlaceResource(TImageStep& step, const std::string& name) {
+  // A name with a zero byte would be looked up cut short.
+  if (name.find('\0') != std::string::npos) return;
+  if (FindResourceA(HInstance, name.c_str(), RT_BITMAP) == nullptr) return;
+  TBitmap bitmap;
+  bitmap.LoadFromResourceName(HInstance, name);
+  PlaceBitmap(step, bitmap);
+}
+
+void PlaceFile(TImageStep& step, const std::string& path) {
+  if (path.find('\0') != std::string::npos || !FileExists(path)) return;
+  TBitmap bitmap;
+  bitmap.LoadFromFile(path);
+  PlaceBitmap(step, bitmap);
+}
+
+// The hit area is the picture's unscaled width from where it stands.
+void HitTest(TImageStep& step) {
+  if (!step.State.InAnchor) return;
+  const std::int32_t x = WrapSub(step.Line.HitX, step.Line.Area.Left);
+  const std::int32_t left = step.Values.LineWidth;
+  const std::int32_t right = WrapAdd(left, step.State.ImageWidth);
+  const TRect& work = step.Line.WorkRect;
+  if (left < x && x < right && work.Top < step.Line.HitY && step.Line.HitY < work.Bottom) {
+    step.Values.LineHit = true;
+    step.State.AnchorHit = step.State.AnchorHref;
+  }
+}
+
+// A picture that does not fit ends the line and opens the next one; at the
+// start of a line, or when it is at least as wide as the line, it stays.
+void Fit(TImageStep& step) {
+  const std::int32_t room = WrapSub(step.Line.Area.Right, step.Line.Area.Left);
+  const std::int32_t width = step.State.ImageWidth;
+  if (WrapAdd(step.Values.LineWidth, width) > room && room > width) {
+    step.Line.ImageDeferred = true;
+    return;
+  }
+  step.Values.LineWidth = WrapAdd(step.Values.LineWidth, width);
+  step.Line.WorkRect.Left = WrapAdd(step.Line.WorkRect.Left, width);
+  if (step.State.ImageHeight > step.Values.LineHeight)
+    step.Values.LineHeight = step.State.ImageHeight;
+}
+
+// The attribute's value is not read: a quote right before the word is all
+// it takes, wherever it stands in the tag.
+void Align(TImageStep& step, std::string_view attributes) {
+  if (PosNoCase("align", attributes) == 0) return;
+  const bool top = PosNoCase("\"top", attributes) > 0;
+  if (!top && PosNoCase("\"middle", attributes) == 0) return;
+  const std::int32_t lift = WrapSub(step.Values.LineHeight, step.Canvas.TextHeight("gh"));
+  // Halved towards minus infinity: a line lower than the text lowers it.
+  step.Values.ValignOffset = top ? lift : (lift >> 1);
+}
+
+}  // namespace
+
+void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TLineContext& Line) {
+  TImageStep step{Canvas, State, Values, Line};
+  const std::string_view attributes = AttributeText(Line, 3);
+  std::string source(AttributeValueOrNext(attributes, "src", 1));
+  State.ImageWidth = 0;
+  State.ImageHeight = 0;
+
+  // Each test looks at the source as the earlier ones left it.
+  if (TakePrefix(source, "idx:")) PlaceListImage(step, source);
+  if (TakePrefix(source, "ssys:")) PlaceShellIcon(step, source, false);
+  if (TakePrefix(source, "lsys:")) PlaceShellIcon(step, source, true);
+  if (TakePrefix(source, "res://")) PlaceResource(step, source);
+  if (TakePrefix(source, "file://")) PlaceFile(step, source);
+
+  HitTest(step);
+  if (State.ScaleImages) {
+    State.ImageWidth = Scaled(State.ImageWidth, State.ImageScale);
+    State.ImageHeight = Scaled(State.ImageHeight, State.ImageScale);
+  }
+  Fit(step);
+  Align(step, attributes);
+}
+
+void StretchDrawBitmap(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap) {
+  std::uint32_t infoSize = 0;
+  std::uint32_t imageSize = 0;
+  GetDIBSizes(Bitmap, infoSize, imageSize);
+  std::vector<std::byte> info(infoSize);
+  std::vector<std::byte> bits(imageSize);
+  GetDIB(Bitmap, info, bits);
+  StretchDIBits(Canvas.Handle(), Rect.Left, Rect.Top, WrapSub(Rect.Right, Rect.Left),
+                WrapSub(Rect.Bottom, Rect.Top), 0, 0, Bitmap.Width(), Bitmap.Height(), bits.data(),
+                reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void DrawShellIcon(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Path,
+                   bool Large, bool Draw, bool Stretch, double Scale, TPoint& Size) {
+  // A failed look-up leaves the record as it was made: index 0, the generic
+  // document.
+  SHFILEINFOA item{};
+  if (const std::optional<std::int32_t> n = TryStrToInt(Path)) {
+    item.iIcon = *n;
+  } else if (!Path.empty()) {
+    const bool exists = FileExists(Path) || PathIsFolder(Path);
+    const UINT flags = exists ? SHGFI_SYSICONINDEX : SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES;
+    SHGetFileInfoA(Path.c_str(), 0, &item, sizeof item, flags);
+  }
+
+  SHFILEINFOA listInfo{};
+  const auto list = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoA("", 0, &listInfo, sizeof listInfo,
+                     SHGFI_SYSICONINDEX | (Large ? SHGFI_LARGEICON : SHGFI_SMALLICON)));
+  int cx = 0;
+  int cy = 0;
+  ImageList_GetIconSize(list, &cx, &cy);
+  Size = TPoint{cx, cy};
+  if (!Draw) return;
+  if (!Stretch) {
+    ImageList_Draw(list, item.iIcon, Canvas.Handle(), X, Y, ILD_TRANSPARENT);
+    return;
+  }
+  TBitmap bitmap;
+  bitmap.SetSize(cx, cy);
+  ImageList_Draw(list, item.iIcon, bitmap.Canvas().Handle(), 0, 0, ILD_NORMAL);
+  StretchDrawBitmap(
+      Canvas,
+      TRect{X, Y, WrapAdd(X, RoundHalfEven(cx * Scale)), WrapAdd(Y, RoundHalfEven(cy * Scale))},
+      bitmap);
+}
+
+}  // namespace glimra

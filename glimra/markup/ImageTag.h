@@ -1,0 +1,20 @@
+#pragma once
+
+#include "glimra/markup/RenderState.h"
+#include "glimra/platform/Graphics.h"
+
+namespace glimra {
+
+class TBitmap;
+
+// The image branch of the tag step; Line.Markup begins with "<IMG" in any case.
+void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TLineContext& Line);
+
+// Draws the whole bitmap scaled into Rect, as an opaque copy.
+void StretchDrawBitmap(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap);
+
+// Draws (or only sizes) the shell's small or large icon for Path at (X, Y).
+void DrawShellIcon(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::string& Path,
+                   bool Large, bool Draw, bool Stretch, double Scale, TPoint& Size);
+
+}  // namespace glimra

@@ -1,0 +1,116 @@
+#include "glimra/markup/RenderMarkup.h"
+
+#include <cstdint>
+#include <string>
+
+#include "glimra/markup/LineRenderer.h"
+#include "glimra/markup/MarkupScan.h"
+#include "glimra/markup/RenderState.h"
+#include "glimra/markup/Wrapping.h"
+#include "glimra/platform/WinApi.h"
+
+namespace glimra {
+
+namespace {
+
+std::int32_t LineStep(const TLineValues& Values) {
+  return WrapAdd(WrapAdd(Values.LineHeight, Values.SubExtra), Values.SupExtra);
+}
+
+void InitState(TRenderState& State, TCanvas& Canvas, TRect Bounds, TCustomImageList* Images,
+               bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
+               TColor LinkColor) {
+  State.Bounds = Bounds;
+  State.Images = Images;
+  State.ScaleImages = ScaleImages;
+  State.ImageScale = ImageScale;
+  State.KeepColors = KeepColors;
+  State.BlinkOn = BlinkOn;
+  State.LinkColor = LinkColor;
+  State.BaseFont.Assign(&Canvas.Font());
+  State.BaseBrushColor = Canvas.Brush().Color();
+  State.InAnchor = false;
+  State.AnchorHref.clear();
+}
+
+}  // namespace
+
+bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCustomImageList* Images,
+                  std::int32_t HitX, std::int32_t HitY, bool HitTest, bool MeasureOnly,
+                  bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
+                  TColor LinkColor, std::string& AnchorHit, std::string& PlainText,
+                  std::int32_t& ExtentX, std::int32_t& ExtentY) {
+  // Lines are taken from the front of this copy by moving a view over it;
+  // every line's taken text is a prefix view of the same buffer.
+  const std::string copy(Markup);
+  std::string_view rest = copy;
+
+  // The fonts are released by their destructors on every exit; on an error
+  // the canvas keeps the font that was in effect.
+  TRenderState State(AnchorHit, PlainText, ExtentX);
+  InitState(State, Canvas, Bounds, Images, ScaleImages, KeepColors, BlinkOn, ImageScale, LinkColor);
+  TFont DrawFont;
+  DrawFont.Assign(&Canvas.Font());
+  TFont MeasureFont;
+  MeasureFont.Assign(&Canvas.Font());
+
+  bool result = false;
+  TRect LineRect = Bounds;
+  LineRect.Left = WrapAdd(LineRect.Left, 1);
+  TLineValues Values;
+  Values.LineAlignment = 0;
+  ExtentX = 0;
+  ExtentY = 0;
+  PlainText.clear();
+  SetBkMode(Canvas.Handle(), TRANSPARENT);
+
+  // Measure passes and second passes each move forward through the buffer,
+  // so each gets a search cache of its own.
+  TMarkupScan measureScan(copy);
+  TMarkupScan replayScan(copy);
+  std::string savedHref;
+  std::string_view Consumed;
+
+  while (!rest.empty()) {
+    Canvas.Font().Assign(&MeasureFont);
+    const bool savedInAnchor = State.InAnchor;
+    Values.SupExtra = 0;
+    Values.SubExtra = 0;
+    Values.ValignOffset = 0;
+    State.SupActive = false;
+    State.SubActive = false;
+
+    // Only a link tag changes AnchorHref, so the pass copies it just before
+    // the first one it meets instead of every line copying it up front.
+    TLinePass measure{&measureScan, &savedHref, false};
+    RenderMarkupLine(Canvas, rest, LineRect, true, Values, HitX, HitY, Consumed, State, measure);
+    const std::string_view LineMarkup = Consumed;
+    State.InAnchor = savedInAnchor;
+    if (measure.HrefSaved) State.AnchorHref.swap(savedHref);
+    MeasureFont.Assign(&Canvas.Font());
+
+    TRect DrawRect = LineRect;
+    DrawRect.Left = AlignedLeft(LineRect, Values.LineAlignment, Values.LineWidth);
+    DrawRect.Bottom = WrapAdd(DrawRect.Top, LineStep(Values));
+
+    if (!MeasureOnly) {
+      Canvas.Font().Assign(&DrawFont);
+      std::string_view replay = LineMarkup;
+      TLinePass second{&replayScan, nullptr, false};
+      RenderMarkupLine(Canvas, replay, DrawRect, HitTest, Values, HitX, HitY, Consumed, State,
+                       second);
+      if (Values.LineHit && DrawRect.Top < HitY && HitY < DrawRect.Bottom) result = true;
+      DrawFont.Assign(&Canvas.Font());
+    }
+
+    LineRect.Top = WrapAdd(LineRect.Top, LineStep(Values));
+    ExtentY = WrapAdd(ExtentY, LineStep(Values));
+    if (!MeasureOnly && WrapAdd(LineRect.Top, Values.LineHeight) > Bounds.Bottom) rest = {};
+  }
+
+  if (ExtentY == 0) ExtentY = Canvas.TextHeight("gh");
+  Canvas.Font().Assign(&State.BaseFont);
+  return result;
+}
+
+}  // namespace glimra

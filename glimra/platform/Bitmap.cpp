@@ -1,0 +1,159 @@
+#include "glimra/platform/Bitmap.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <span>
+
+#include "glimra/platform/BmpReader.h"
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/Resources.h"
+
+namespace glimra {
+
+namespace {
+const char kModule = 0;
+
+// Enough for any picture a status bar shows, and little enough that a bitmap
+// header or a markup number cannot take the machine's memory.
+constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+
+void CheckSize(std::int64_t width, std::int64_t height) {
+  if (width < 0 || height < 0 || width * height > kMaxPixels)
+    throw EOutOfResources("Out of system resources");
+}
+}  // namespace
+
+const HINSTANCE HInstance = &kModule;
+
+// The canvas of a bitmap draws on its picture through a device of its own,
+// made when the canvas is first used.
+class TBitmap::BitmapCanvas : public TCanvas {
+ public:
+  explicit BitmapCanvas(QImage& image) : image_(image) {}
+  ~BitmapCanvas() override { SetHandle(nullptr); }
+
+  // Ends the painter so that the picture can be read or replaced.
+  void Flush() {
+    if (device_) device_->Flush();
+  }
+
+ protected:
+  void CreateHandle() override {
+    if (!device_) device_ = std::make_unique<TDeviceContext>(image_);
+    SetHandle(device_.get());
+  }
+
+ private:
+  QImage& image_;
+  std::unique_ptr<TDeviceContext> device_;
+};
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() = default;
+
+std::int32_t TBitmap::Width() const {
+  return width_;
+}
+std::int32_t TBitmap::Height() const {
+  return height_;
+}
+void TBitmap::SetWidth(std::int32_t width) {
+  SetSize(width, height_);
+}
+void TBitmap::SetHeight(std::int32_t height) {
+  SetSize(width_, height);
+}
+bool TBitmap::Empty() const {
+  return width_ == 0 || height_ == 0;
+}
+
+void TBitmap::SetSize(std::int32_t width, std::int32_t height) {
+  CheckSize(width, height);
+  if (width == width_ && height == height_) return;
+  Reallocate(width, height);
+}
+
+void TBitmap::Reallocate(std::int32_t width, std::int32_t height) {
+  ReleaseDevice();
+  QImage picture;
+  if (width > 0 && height > 0) {
+    picture = QImage(width, height, QImage::Format_RGB32);
+    if (picture.isNull()) throw EOutOfResources("Out of system resources");
+    picture.fill(Qt::white);
+  }
+  image_ = std::move(picture);
+  width_ = width;
+  height_ = height;
+}
+
+TCanvas& TBitmap::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(image_);
+  return *canvas_;
+}
+
+void TBitmap::ReleaseDevice() {
+  if (canvas_) canvas_->Flush();
+}
+
+const QImage& TBitmap::Image() {
+  ReleaseDevice();
+  return image_;
+}
+
+void TBitmap::SetImage(QImage image) {
+  CheckSize(image.width(), image.height());
+  ReleaseDevice();
+  if (!image.isNull() && image.format() != QImage::Format_RGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  width_ = image.width();
+  height_ = image.height();
+  image_ = std::move(image);
+}
+
+void TBitmap::LoadFromFile(const std::string& path) {
+  // A device or a pipe is no bitmap, and reading one may never end (or, for
+  // a pipe, never begin); a plain file is read only as far as the largest
+  // picture could reach, with room for headers, palette and a gap.
+  constexpr qint64 kMaxFileBytes = kMaxPixels * 4 + 1024 * 1024;
+  const QString name = AnsiToQString(path);
+  const QFileInfo info(name);
+  if (info.exists() && !info.isFile()) throw EInvalidGraphic("Bitmap image is not valid");
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(FormatMessage("Cannot open file \"%s\"", {path}));
+  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  if (bytes.size() > kMaxFileBytes) throw EInvalidGraphic("Bitmap image is not valid");
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  SetImage(DecodeWindowsBitmap(std::span(data, static_cast<std::size_t>(bytes.size()))));
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) {
+  std::optional<QByteArray> bytes;
+  if (instance == nullptr || instance == HInstance) bytes = FindBitmapResource(name);
+  if (!bytes) throw EResNotFound(FormatMessage("Resource %s not found", {name}));
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
+  SetImage(DecodeWindowsBitmap(std::span(data, static_cast<std::size_t>(bytes->size()))));
+}
+
+void TBitmap::SaveToPngFile(const std::string& path) {
+  const QImage& picture = Image();
+  if (picture.isNull()) throw EInvalidGraphic("Cannot save an empty bitmap");
+  if (!picture.save(AnsiToQString(path), "PNG"))
+    throw Exception(FormatMessage("Cannot create file \"%s\"", {path}));
+}
+
+void TBitmap::Assign(const TPersistent* Source) {
+  const auto* other = dynamic_cast<const TBitmap*>(Source);
+  if (!other) return TPersistent::Assign(Source);
+  if (other == this) return;
+  // The source's pending drawing belongs to its picture.
+  if (other->canvas_) other->canvas_->Flush();
+  SetImage(other->image_);
+  // An empty source may still have a size in one direction.
+  width_ = other->width_;
+  height_ = other->height_;
+}
+
+}  // namespace glimra

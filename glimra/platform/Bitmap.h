@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QImage>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "glimra/platform/Classes.h"
+#include "glimra/platform/SysUtils.h"
+#include "glimra/platform/Types.h"
+
+namespace glimra {
+
+// A file that cannot be opened for reading: "Cannot open file \"%s\"".
+class EFOpenError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A resource the module does not hold: "Resource %s not found".
+class EResNotFound : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class TCanvas;
+class TDeviceContext;
+
+// The program's own module, for resource look-ups.
+using HINSTANCE = const void*;
+extern const HINSTANCE HInstance;
+
+// An off-screen picture with a canvas of its own. A new bitmap is empty
+// (0 x 0); one that is given a new size is filled white. Sizes below 0 or of
+// more than 64 Mi pixels raise EOutOfResources "Out of system resources".
+class TBitmap : public TPersistent {
+ public:
+  TBitmap();
+  ~TBitmap() override;
+
+  std::int32_t Width() const;
+  std::int32_t Height() const;
+  void SetWidth(std::int32_t width);
+  void SetHeight(std::int32_t height);
+  void SetSize(std::int32_t width, std::int32_t height);
+  bool Empty() const;
+
+  // Drawing on it goes to the picture; the canvas's device is made on demand.
+  TCanvas& Canvas();
+
+  // Windows bitmap files; anything else raises EInvalidGraphic
+  // "Bitmap image is not valid", a file that cannot be read EFOpenError.
+  // Paths are code-page-1252 text.
+  void LoadFromFile(const std::string& path);
+  // A bitmap resource of the module; a missing one raises EResNotFound.
+  void LoadFromResourceName(HINSTANCE instance, const std::string& name);
+  // An empty bitmap raises EInvalidGraphic "Cannot save an empty bitmap", a
+  // file that cannot be written Exception "Cannot create file \"%s\"".
+  void SaveToPngFile(const std::string& path);
+
+  // The picture as it stands, with every drawing made so far; a null image
+  // while the bitmap is empty.
+  const QImage& Image();
+  // Takes over a picture (converted to 32-bit RGB) and its size.
+  void SetImage(QImage image);
+
+  void Assign(const TPersistent* Source) override;
+  std::string ClassName() const override { return "TBitmap"; }
+
+ private:
+  class BitmapCanvas;
+  void ReleaseDevice();
+
+  void Reallocate(std::int32_t width, std::int32_t height);
+
+  QImage image_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::unique_ptr<BitmapCanvas> canvas_;
+};
+
+}  // namespace glimra

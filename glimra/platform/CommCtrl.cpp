@@ -1,0 +1,464 @@
+#include "glimra/platform/CommCtrl.h"
+
+#include <qdrawutil.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSizeGrip>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "glimra/platform/Graphics.h"
+#include "glimra/platform/WinApi.h"
+
+namespace glimra {
+
+namespace {
+
+struct Part {
+  std::string text;
+  UINT flags = 0;
+  // What an owner-drawn part was given instead of a text.
+  std::uint32_t value = 0;
+};
+
+struct GripDrag {
+  QPoint start;
+  QSize size;
+};
+
+class StatusData : public TWindowExtra {
+ public:
+  std::vector<std::int32_t> edges{-1};
+  std::vector<Part> parts{Part{}};
+  Part simple;
+  bool simpleMode = false;
+  std::optional<QFont> font;
+  std::optional<GripDrag> drag;
+};
+
+StatusData& Data(HWND window) {
+  auto* data = static_cast<StatusData*>(window->Extra());
+  return *data;
+}
+
+std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+QWidget* TopLevel(HWND window) {
+  return window->Widget()->window();
+}
+
+bool GripShown(HWND window) {
+  return (window->Style() & SBARS_SIZEGRIP) && !TopLevel(window)->isMaximized();
+}
+
+TRect Client(HWND window) {
+  TRect client;
+  GetClientRect(window, &client);
+  return client;
+}
+
+// Where a part that runs "up to the right border" ends.
+std::int32_t RightLimit(HWND window) {
+  const TRect client = Client(window);
+  return GripShown(window) ? client.Right - SB_GRIPSIZE : client.Right;
+}
+
+std::optional<TRect> PartRect(HWND window, const StatusData& data, UINT index) {
+  const TRect client = Client(window);
+  const std::int32_t limit = RightLimit(window);
+  if (index == SB_SIMPLEID) return Rect(0, SB_TOPMARGIN, limit, client.Bottom);
+  if (index >= data.edges.size()) return std::nullopt;
+  std::int64_t left = 0;
+  for (UINT i = 0;; ++i) {
+    const std::int64_t right = data.edges[i] == -1 ? limit : data.edges[i];
+    if (i == index) return Rect(Clamp32(left), SB_TOPMARGIN, Clamp32(right), client.Bottom);
+    left = right + SB_PARTGAP;
+  }
+}
+
+TRect GripRect(HWND window) {
+  const TRect client = Client(window);
+  return Rect(client.Right - SB_GRIPSIZE, std::max(SB_TOPMARGIN, client.Bottom - SB_GRIPSIZE),
+              client.Right, client.Bottom);
+}
+
+bool InRect(const TRect& r, TPoint p) {
+  return p.x >= r.Left && p.x < r.Right && p.y >= r.Top && p.y < r.Bottom;
+}
+
+bool OnGrip(HWND window, TPoint client) {
+  return GripShown(window) && InRect(GripRect(window), client);
+}
+
+void InvalidatePart(HWND window, const StatusData& data, UINT index) {
+  const bool shown = (index == SB_SIMPLEID) == data.simpleMode;
+  if (!shown) return;
+  if (auto r = PartRect(window, data, index)) InvalidateRect(window, &*r, TRUE);
+}
+
+Part* FindPart(StatusData& data, UINT index) {
+  if (index == SB_SIMPLEID) return &data.simple;
+  return index < data.parts.size() ? &data.parts[index] : nullptr;
+}
+
+// --- messages ---
+
+LRESULT SetText(HWND window, WPARAM wParam, LPARAM lParam) {
+  StatusData& data = Data(window);
+  const UINT index = static_cast<UINT>(wParam & 0xFF);
+  Part* part = FindPart(data, index);
+  if (!part) return FALSE;
+  part->flags = static_cast<UINT>(wParam & 0xFF00);
+  if (part->flags & SBT_OWNERDRAW) {
+    part->text.clear();
+    part->value = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(lParam));
+  } else {
+    part->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    part->value = 0;
+  }
+  InvalidatePart(window, data, index);
+  return TRUE;
+}
+
+LRESULT TextTypeAndLength(const Part& part) {
+  return static_cast<LRESULT>(
+      (static_cast<std::uint32_t>(part.flags & 0xFF00) << 16) |
+      static_cast<std::uint32_t>(std::min<std::size_t>(part.text.size(), 0xFFFF)));
+}
+
+LRESULT GetText(HWND window, WPARAM wParam, LPARAM lParam) {
+  Part* part = FindPart(Data(window), static_cast<UINT>(wParam & 0xFF));
+  if (!part) return 0;
+  if (part->flags & SBT_OWNERDRAW) return static_cast<LRESULT>(part->value);
+  if (lParam) {
+    auto* buffer = reinterpret_cast<char*>(lParam);
+    std::memcpy(buffer, part->text.data(), part->text.size());
+    buffer[part->text.size()] = '\0';
+  }
+  return TextTypeAndLength(*part);
+}
+
+LRESULT SetParts(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam < 1 || wParam > SB_MAXPARTS || !lParam) return FALSE;
+  StatusData& data = Data(window);
+  const auto* edges = reinterpret_cast<const std::int32_t*>(lParam);
+  data.edges.assign(edges, edges + wParam);
+  data.parts.resize(wParam);
+  InvalidateRect(window, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT GetParts(HWND window, WPARAM wParam, LPARAM lParam) {
+  const StatusData& data = Data(window);
+  if (lParam) {
+    auto* out = reinterpret_cast<std::int32_t*>(lParam);
+    const std::size_t n = std::min<std::size_t>(wParam, data.edges.size());
+    std::copy_n(data.edges.begin(), n, out);
+  }
+  return static_cast<LRESULT>(data.edges.size());
+}
+
+LRESULT GetRect(HWND window, WPARAM wParam, LPARAM lParam) {
+  const auto r = PartRect(window, Data(window), static_cast<UINT>(wParam));
+  if (!r || !lParam) return FALSE;
+  *reinterpret_cast<TRect*>(lParam) = *r;
+  return TRUE;
+}
+
+// Follows the parent's client area as the status window of a plain window
+// does when told its parent was resized: full width, at the bottom or top.
+void AlignToParent(HWND window) {
+  const DWORD style = window->Style();
+  HWND parent = GetParent(window);
+  if (!parent || (style & CCS_NORESIZE)) return;
+  TRect area;
+  GetClientRect(parent, &area);
+  const QRect now = window->Widget()->geometry();
+  int y = now.y();
+  if (!(style & CCS_NOPARENTALIGN))
+    y = (style & CCS_BOTTOM) == CCS_TOP ? 0 : area.Bottom - now.height();
+  if (now != QRect(0, y, area.Right, now.height()))
+    MoveWindow(window, 0, y, area.Right, now.height(), TRUE);
+}
+
+// --- grip ---
+
+TPoint ClientPoint(LPARAM lParam) {
+  return TPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+QPoint ScreenPoint(HWND window, LPARAM lParam) {
+  TPoint p = ClientPoint(lParam);
+  ClientToScreen(window, &p);
+  return QPoint(p.x, p.y);
+}
+
+bool StartGripDrag(HWND window, LPARAM lParam) {
+  if (!OnGrip(window, ClientPoint(lParam))) return false;
+  QWidget* top = TopLevel(window);
+  QWindow* handle = top->windowHandle();
+  if (handle && handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge)) return true;
+  // No window manager to ask: follow the pointer ourselves.
+  Data(window).drag = GripDrag{ScreenPoint(window, lParam), top->size()};
+  return true;
+}
+
+void FollowGripDrag(HWND window, WPARAM wParam, LPARAM lParam) {
+  StatusData& data = Data(window);
+  if (!data.drag) return;
+  if (!(wParam & MK_LBUTTON)) {
+    data.drag.reset();
+    return;
+  }
+  QWidget* top = TopLevel(window);
+  const QPoint delta = ScreenPoint(window, lParam) - data.drag->start;
+  const QSize wanted = (data.drag->size + QSize(delta.x(), delta.y()))
+                           .expandedTo(top->minimumSize())
+                           .expandedTo(QSize(1, 1))
+                           .boundedTo(top->maximumSize());
+  if (wanted != top->size()) top->resize(wanted);
+}
+
+// --- painting ---
+
+QFont WindowFont(const StatusData& data) {
+  return data.font ? *data.font : QApplication::font();
+}
+
+void DrawBorder(QPainter& painter, const TRect& r, UINT flags) {
+  if (flags & SBT_NOBORDERS) return;
+  const bool sunken = !(flags & SBT_POPOUT);
+  qDrawShadePanel(&painter, DeviceRect(r), QApplication::palette(), sunken, SB_BORDERWIDTH);
+}
+
+// A leading segment is left-aligned, the one after the first tab centred and
+// the one after the second right-aligned.
+void DrawPlainText(HDC dc, const TRect& inner, const Part& part) {
+  TRect area = inner;
+  area.Left += SB_TEXTINDENT;
+  area.Right -= SB_TEXTINDENT;
+  const UINT base = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  if (part.flags & SBT_NOTABPARSING) {
+    TRect r = area;
+    DrawTextA(dc, part.text.c_str(), static_cast<int>(part.text.size()), &r, base | DT_LEFT);
+    return;
+  }
+  static constexpr UINT kAlign[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  std::string_view rest = part.text;
+  for (int segment = 0; segment < 3; ++segment) {
+    std::string_view piece = rest;
+    if (segment < 2) {
+      const std::size_t tab = rest.find('\t');
+      piece = rest.substr(0, tab);
+      rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
+    }
+    if (!piece.empty()) {
+      TRect r = area;
+      DrawTextA(dc, piece.data(), static_cast<int>(piece.size()), &r, base | kAlign[segment]);
+    }
+    if (rest.empty()) break;
+  }
+}
+
+void RequestOwnerDraw(HWND window, HDC dc, UINT index, const Part& part, const TRect& inner) {
+  DRAWITEMSTRUCT item;
+  item.CtlType = ODT_STATIC;
+  item.CtlID = window->Id();
+  item.itemID = index;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = window;
+  item.hDC = dc;
+  item.rcItem = inner;
+  item.itemData = part.value;
+  const int saved = SaveDC(dc);
+  SendMessageA(GetParent(window), WM_DRAWITEM, window->Id(), reinterpret_cast<LPARAM>(&item));
+  RestoreDC(dc, saved);
+}
+
+void DrawPart(HWND window, HDC dc, UINT index, const Part& part, const TRect& r) {
+  {
+    QPainter& painter = dc->Painter();
+    painter.save();
+    DrawBorder(painter, r, part.flags);
+    painter.restore();
+  }
+  TRect inner = r;
+  InflateRect(&inner, -SB_BORDERWIDTH, -SB_BORDERWIDTH);
+  if (part.flags & SBT_OWNERDRAW)
+    RequestOwnerDraw(window, dc, index, part, inner);
+  else
+    DrawPlainText(dc, inner, part);
+}
+
+void DrawGrip(HWND window, QPainter& painter) {
+  QStyleOptionSizeGrip option;
+  option.initFrom(window->Widget());
+  option.palette = QApplication::palette();
+  option.rect = DeviceRect(GripRect(window));
+  option.corner = Qt::BottomRightCorner;
+  painter.save();
+  window->Widget()->style()->drawControl(QStyle::CE_SizeGrip, &option, &painter, window->Widget());
+  painter.restore();
+}
+
+bool Intersects(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+void Paint(HWND window, HDC dc, const TRect& area) {
+  StatusData& data = Data(window);
+  const int saved = SaveDC(dc);
+  dc->Current().font = WindowFont(data);
+  SetTextColor(dc, clBtnText);
+  SetBkMode(dc, TRANSPARENT);
+  if (data.simpleMode) {
+    if (auto r = PartRect(window, data, SB_SIMPLEID))
+      DrawPart(window, dc, SB_SIMPLEID, data.simple, *r);
+  } else {
+    for (UINT i = 0; i < data.parts.size(); ++i) {
+      const auto r = PartRect(window, data, i);
+      if (r && r->Right > r->Left && Intersects(*r, area))
+        DrawPart(window, dc, i, data.parts[i], *r);
+    }
+  }
+  if (GripShown(window)) DrawGrip(window, dc->Painter());
+  RestoreDC(dc, saved);
+}
+
+LRESULT OnPaint(HWND window, WPARAM wParam, LPARAM lParam) {
+  auto* dc = reinterpret_cast<HDC>(wParam);
+  if (!dc) return DefWindowProcA(window, WM_PAINT, wParam, lParam);
+  const auto* paint = reinterpret_cast<const PAINTSTRUCT*>(lParam);
+  BeginPaint(window, nullptr);
+  Paint(window, dc, paint ? paint->rcPaint : Client(window));
+  return 0;
+}
+
+LRESULT OnSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(wParam) == window) {
+    TPoint p;
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    if (OnGrip(window, p)) {
+      SetWindowCursor(window, QCursor(Qt::SizeFDiagCursor));
+      return TRUE;
+    }
+  }
+  return DefWindowProcA(window, WM_SETCURSOR, wParam, lParam);
+}
+
+bool RegisterStatusClass() {
+  WNDCLASSA info;
+  if (GetClassInfoA(nullptr, STATUSCLASSNAME, &info)) return true;
+  info.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+  info.lpfnWndProc = StatusWindowProc;
+  info.hbrBackground = clBtnFace;
+  info.lpszClassName = STATUSCLASSNAME;
+  return RegisterClassA(&info) != 0;
+}
+
+}  // namespace
+
+LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) window->SetExtra(std::make_unique<StatusData>());
+  if (!dynamic_cast<StatusData*>(window->Extra()))
+    return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case SB_SETTEXTA:
+      return SetText(window, wParam, lParam);
+    case SB_GETTEXTA:
+      return GetText(window, wParam, lParam);
+    case SB_GETTEXTLENGTHA: {
+      Part* part = FindPart(Data(window), static_cast<UINT>(wParam & 0xFF));
+      return part ? TextTypeAndLength(*part) : 0;
+    }
+    case SB_SETPARTS:
+      return SetParts(window, wParam, lParam);
+    case SB_GETPARTS:
+      return GetParts(window, wParam, lParam);
+    case SB_GETBORDERS: {
+      if (!lParam) return FALSE;
+      auto* borders = reinterpret_cast<std::int32_t*>(lParam);
+      borders[0] = 0;
+      borders[1] = SB_TOPMARGIN;
+      borders[2] = SB_PARTGAP;
+      return TRUE;
+    }
+    case SB_SIMPLE: {
+      StatusData& data = Data(window);
+      if (data.simpleMode != (wParam != 0)) {
+        data.simpleMode = wParam != 0;
+        InvalidateRect(window, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case SB_ISSIMPLE:
+      return Data(window).simpleMode ? TRUE : FALSE;
+    case SB_GETRECT:
+      return GetRect(window, wParam, lParam);
+    case WM_SETFONT: {
+      StatusData& data = Data(window);
+      if (wParam)
+        data.font = *reinterpret_cast<const QFont*>(wParam);
+      else
+        data.font.reset();
+      if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    }
+    case WM_GETFONT: {
+      StatusData& data = Data(window);
+      return data.font ? reinterpret_cast<LRESULT>(&*data.font) : 0;
+    }
+    case WM_SIZE:
+      AlignToParent(window);
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_PAINT:
+      return OnPaint(window, wParam, lParam);
+    case WM_SETCURSOR:
+      return OnSetCursor(window, wParam, lParam);
+    case WM_NCHITTEST: {
+      TPoint p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(window, &p);
+      return OnGrip(window, p) ? HTBOTTOMRIGHT : HTCLIENT;
+    }
+    case WM_LBUTTONDOWN:
+      if (StartGripDrag(window, lParam)) return 0;
+      break;
+    case WM_MOUSEMOVE:
+      FollowGripDrag(window, wParam, lParam);
+      break;
+    case WM_LBUTTONUP:
+      Data(window).drag.reset();
+      break;
+    case WM_NCDESTROY:
+      window->SetExtra(nullptr);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  if (!(init->dwICC & ICC_BAR_CLASSES)) return FALSE;
+  return RegisterStatusClass() ? TRUE : FALSE;
+}
+
+void InitCommonControls() {
+  RegisterStatusClass();
+}
+
+}  // namespace glimra

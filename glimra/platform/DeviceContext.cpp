@@ -1,0 +1,106 @@
+#include "glimra/platform/DeviceContext.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+
+namespace glimra {
+
+QRect DeviceRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+  static constexpr std::int64_t kLimit = std::int64_t{1} << 26;
+  const auto bound = [](std::int64_t v) {
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+  };
+  const int l = bound(left), t = bound(top), r = bound(right), b = bound(bottom);
+  if (r <= l || b <= t) return QRect();
+  return QRect(l, t, r - l, b - t);
+}
+
+TDeviceContext::TDeviceContext(QPaintDevice& device) : device_(&device) {}
+
+TDeviceContext::TDeviceContext(QPainter& painter)
+    : device_(painter.device()), painter_(&painter), borrowed_(true) {
+  painter.save();
+  if (painter.hasClipping()) baseClip_ = painter.clipRegion();
+}
+
+TDeviceContext::~TDeviceContext() {
+  if (borrowed_)
+    painter_->restore();
+  else
+    Flush();
+}
+
+void TDeviceContext::Begin() {
+  ownPainter_ = std::make_unique<QPainter>();
+  const bool hasPixels = device_ && device_->width() > 0 && device_->height() > 0;
+  if (!hasPixels || !ownPainter_->begin(device_)) {
+    if (scratch_.isNull()) scratch_ = QImage(1, 1, QImage::Format_RGB32);
+    ownPainter_->begin(&scratch_);
+  }
+  painter_ = ownPainter_.get();
+  clipApplied_ = false;
+}
+
+QPainter& TDeviceContext::Painter() {
+  if (!painter_) Begin();
+  ApplyClip();
+  return *painter_;
+}
+
+void TDeviceContext::ApplyClip() {
+  if (clipApplied_ && appliedClip_ == state_.clip) return;
+  std::optional<QRegion> effective = state_.clip;
+  if (baseClip_) effective = state_.clip ? (*state_.clip & *baseClip_) : *baseClip_;
+  if (effective)
+    painter_->setClipRegion(*effective);
+  else
+    painter_->setClipping(false);
+  appliedClip_ = state_.clip;
+  clipApplied_ = true;
+}
+
+QRect TDeviceContext::VisibleArea() {
+  if (!device_ || device_->width() <= 0 || device_->height() <= 0) return QRect();
+  bool invertible = false;
+  const QTransform toLogical = Painter().combinedTransform().inverted(&invertible);
+  if (!invertible) return QRect();
+  QRect area = toLogical.mapRect(QRectF(0, 0, device_->width(), device_->height())).toAlignedRect();
+  if (baseClip_) area &= baseClip_->boundingRect();
+  if (state_.clip) area &= state_.clip->boundingRect();
+  return area;
+}
+
+const QFontMetrics& TDeviceContext::FontMetrics() {
+  if (!metrics_ || !metricsFont_.isCopyOf(state_.font)) {
+    metricsFont_ = state_.font;
+    if (device_)
+      metrics_.emplace(metricsFont_, device_);
+    else
+      metrics_.emplace(metricsFont_);
+  }
+  return *metrics_;
+}
+
+void TDeviceContext::Flush() {
+  if (borrowed_ || !ownPainter_) return;
+  ownPainter_->end();
+  ownPainter_.reset();
+  painter_ = nullptr;
+}
+
+int TDeviceContext::Save() {
+  saved_.push_back(state_);
+  return static_cast<int>(saved_.size());
+}
+
+bool TDeviceContext::Restore(int level) {
+  const auto count = static_cast<std::int64_t>(saved_.size());
+  const std::int64_t index = level < 0 ? count + level : std::int64_t{level} - 1;
+  if (level == 0 || index < 0 || index >= count) return false;
+  state_ = std::move(saved_[static_cast<std::size_t>(index)]);
+  saved_.resize(static_cast<std::size_t>(index));
+  return true;
+}
+
+}  // namespace glimra

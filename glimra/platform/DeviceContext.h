@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "glimra/platform/Types.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace glimra {
+
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+// The device-context stand-in: a paint device with a QPainter on it, and the
+// GDI state that drawing calls read. Colours are kept as TColor and resolved
+// when something is drawn.
+class TDeviceContext {
+ public:
+  struct PenState {
+    TColor color = clBlack;
+    std::int32_t width = 1;
+    std::uint8_t style = 0;  // TPenStyle
+  };
+  struct BrushState {
+    TColor color = clWhite;
+    std::uint8_t style = 0;  // TBrushStyle
+  };
+  struct State {
+    TColor textColor = clBlack;
+    TColor bkColor = clWhite;
+    int bkMode = OPAQUE;
+    QFont font;
+    PenState pen;
+    BrushState brush;
+    TPoint position;
+    std::optional<QRegion> clip;  // none: output is not clipped
+  };
+
+  // A context that paints on device with a painter of its own, begun when the
+  // first drawing call needs it.
+  explicit TDeviceContext(QPaintDevice& device);
+  // A context over a painter that someone else began, as during a paint event.
+  explicit TDeviceContext(QPainter& painter);
+  TDeviceContext(const TDeviceContext&) = delete;
+  TDeviceContext& operator=(const TDeviceContext&) = delete;
+  ~TDeviceContext();
+
+  State& Current() { return state_; }
+  const State& Current() const { return state_; }
+
+  // The painter with the clip region of the current state applied. A device
+  // without pixels gets a one-pixel scratch picture, so that drawing on an
+  // empty bitmap goes nowhere instead of failing.
+  QPainter& Painter();
+  // Metrics of the current state's font, kept until the font is replaced.
+  // Measuring needs no painter.
+  const QFontMetrics& FontMetrics();
+  QPaintDevice* Device() const { return device_; }
+  // The part of the device that drawing can reach, in logical coordinates:
+  // the device's pixels under the painter's transform, within the clip.
+  QRect VisibleArea();
+  // Ends an own painter so that the device can be read or resized; the next
+  // drawing call begins a new one.
+  void Flush();
+
+  // SaveDC and RestoreDC: Save returns the level of the saved state (1 for
+  // the first). A positive level restores that saved state and drops it and
+  // every newer one; a negative one counts back from the newest (-1).
+  int Save();
+  bool Restore(int level);
+
+ private:
+  void Begin();
+  void ApplyClip();
+
+  QPaintDevice* device_ = nullptr;
+  std::unique_ptr<QPainter> ownPainter_;
+  QPainter* painter_ = nullptr;
+  State state_;
+  std::vector<State> saved_;
+  // A borrowed painter keeps the clip its owner gave it; ours is intersected
+  // with it and it is put back on destruction.
+  std::optional<QRegion> baseClip_;
+  bool borrowed_ = false;
+  std::optional<QRegion> appliedClip_;
+  bool clipApplied_ = false;
+  QImage scratch_;
+  QFont metricsFont_;
+  std::optional<QFontMetrics> metrics_;
+};
+
+using HDC = TDeviceContext*;
+
+// A rectangle given by its edges (right and bottom exclusive) as Qt takes it:
+// coordinates are brought within +-2^26 so that Qt's int arithmetic cannot
+// overflow, and an inverted rectangle is empty.
+QRect DeviceRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+inline QRect DeviceRect(const TRect& rect) {
+  return DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+}
+
+}  // namespace glimra

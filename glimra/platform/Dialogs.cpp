@@ -1,0 +1,32 @@
+#include "glimra/platform/Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "glimra/platform/CodePage.h"
+
+namespace glimra {
+
+namespace {
+TShowMessageHandler& Handler() {
+  static TShowMessageHandler handler;
+  return handler;
+}
+}  // namespace
+
+void ShowMessage(std::string_view Msg) {
+  const std::string text(Msg);
+  if (const TShowMessageHandler& handler = Handler()) {
+    handler(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), AnsiToQString(text),
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+TShowMessageHandler SetShowMessageHandler(TShowMessageHandler NewHandler) {
+  return std::exchange(Handler(), std::move(NewHandler));
+}
+
+}  // namespace glimra

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "glimra/platform/Classes.h"
+
+namespace glimra {
+
+// Writes Root and the components it nests (GetChildren) as a form
+// description that ReadComponent reads back. Properties follow their
+// registered streaming order. A property equal to its declared default is
+// left out, and so is one whose Stored predicate says no; without a declared
+// default, numbers, enumerations, sets and nested objects are always
+// written, strings when they are not empty, references when set, and events
+// when assigned and bound to a method by name.
+std::string WriteComponent(const TComponent& Root);
+
+// A string in the form's quoting: runs of printable characters in single
+// quotes (a quote doubled), every other byte as #nnn.
+std::string QuoteFormString(std::string_view Text);
+
+}  // namespace glimra

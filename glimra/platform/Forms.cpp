@@ -1,0 +1,295 @@
+#include "glimra/platform/Forms.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolTip>
+#include <QWidget>
+#include <set>
+
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/Dialogs.h"
+
+namespace glimra {
+
+namespace {
+
+TApplication& ApplicationInstance() {
+  static TApplication application;
+  return application;
+}
+
+// Forms whose deferred destruction may still come.
+std::set<const TCustomForm*>& LiveForms() {
+  static std::set<const TCustomForm*> forms;
+  return forms;
+}
+
+// The hint of a control, or of the nearest parent that has one.
+std::string InheritedHint(const TControl* control) {
+  for (; control; control = control->Parent())
+    if (!control->Hint().empty()) return control->Hint();
+  return {};
+}
+
+// The tooltip window Qt shows, to put it exactly where the hint asks.
+QWidget* ToolTipWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) return w;
+  return nullptr;
+}
+
+// Qt puts a tooltip below and right of the point it is given.
+constexpr int kToolTipOffsetX = 2;
+constexpr int kToolTipOffsetY = 16;
+// Where a tooltip goes by default: below the pointer's hot spot.
+constexpr int kCursorHeight = 16;
+
+}  // namespace
+
+TApplication* Application = &ApplicationInstance();
+
+// --- TCustomForm ---
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  LiveForms().insert(this);
+  SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
+  SetVisible(false);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  SetBounds(0, 0, 320, 240);
+  MessageHandler(WM_CLOSE, &TCustomForm::WMClose);
+  MessageHandler(CM_VISIBLECHANGED, &TCustomForm::CMVisibleChanged);
+}
+
+TCustomForm::~TCustomForm() {
+  LiveForms().erase(this);
+}
+
+DWORD TCustomForm::FrameStyle() const {
+  switch (FBorderStyle) {
+    case bsNone:
+      return WS_POPUP;
+    case bsSingle:
+    case bsToolWindow:
+      return WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    case bsDialog:
+      return WS_CAPTION | WS_SYSMENU;
+    case bsSizeToolWin:
+      return WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    case bsSizeable:
+    default:
+      return WS_OVERLAPPEDWINDOW;
+  }
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style = FrameStyle() | WS_CLIPCHILDREN | (Params.Style & (WS_VISIBLE | WS_DISABLED));
+  Params.WndParent = nullptr;
+  Params.WindowClass.style = CS_DBLCLKS;
+}
+
+TRect TCustomForm::ClientRect() const {
+  if (HandleAllocated()) return TWinControl::ClientRect();
+  TRect frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
+  return Rect(0, 0, std::max(0, Width() - frame.Width()), std::max(0, Height() - frame.Height()));
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+  Realign();
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  if (HandleAllocated()) BringWindowToTop(Handle());
+}
+
+void TCustomForm::CMVisibleChanged(TMessage& Message) {
+  if (Visible()) HandleNeeded();
+  Inherited(Message);
+  if (Visible()) {
+    if (OnShow) OnShow(this);
+  } else if (OnHide) {
+    OnHide(this);
+  }
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  if (action == caFree && Owner()) {
+    // Not now: the form may be inside one of its own handlers.
+    Hide();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, owner = Owner()] {
+          if (LiveForms().contains(this)) owner->RemoveComponent(this);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  Hide();
+}
+
+void TCustomForm::WMClose(TMessage&) {
+  Close();
+}
+
+QImage TCustomForm::GrabImage() {
+  QWidget* widget = Handle()->Widget();
+  return widget->grab().toImage();
+}
+
+// --- TApplication ---
+
+TApplication::TApplication() : TComponent(nullptr) {
+  // Made first so that they outlive the forms this object destroys last.
+  LiveForms();
+  SetToolTipHandler([this](HWND window, TPoint client, TPoint screen) {
+    return ActivateHint(window, client, screen);
+  });
+  SetWindowExceptionHandler([this](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      HandleException(this);
+    }
+  });
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  SetToolTipHandler({});
+  SetWindowExceptionHandler({});
+}
+
+void TApplication::Initialize() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "glimra";
+  static char* argv[] = {name, nullptr};
+  FQtApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+void TApplication::Run() {
+  if (FMainForm) FMainForm->Show();
+  if (!FTerminated && QCoreApplication::instance()) QApplication::exec();
+  Shutdown();
+}
+
+void TApplication::Shutdown() {
+  // The forms go while the windowing system is still there.
+  DestroyComponents();
+  // So does a Qt application this object made: destroyed with this object,
+  // at exit, it would outlive Qt's own globals that it still uses.
+  FQtApplication.reset();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (!Value) CancelHint();
+}
+
+void TApplication::CancelHint() {
+  QToolTip::hideText();
+  FCurrentHint.reset();
+}
+
+bool TApplication::ActivateHint(HWND Window, TPoint ClientPos, TPoint ScreenPos) {
+  TWinControl* windowed = FindControl(Window);
+  if (!FShowHint || !windowed) {
+    CancelHint();
+    return false;
+  }
+  TControl* control = windowed->ControlAtPos(ClientPos, true);
+  if (!control) control = windowed;
+  while (control && !control->ShowHint()) control = control->Parent();
+  if (!control) {
+    CancelHint();
+    return false;
+  }
+
+  THintInfo info;
+  info.HintControl = control;
+  info.CursorPos = control->ScreenToClient(ScreenPos);
+  info.HintPos = TPoint{ScreenPos.x, ScreenPos.y + kCursorHeight};
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  info.HintMaxWidth = screen ? screen->geometry().width() : 0;
+  info.HintColor = FHintColor;
+  info.CursorRect = control->ClientRect();
+  info.HideTimeout = FHintHidePause;
+  info.HintStr = GetShortHint(InheritedHint(control));
+
+  bool canShow = control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+  if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
+  if (!canShow || info.HintStr.empty()) {
+    CancelHint();
+    return false;
+  }
+
+  // The cursor rectangle is the hint control's, in the window's coordinates.
+  const TPoint origin = control->ClientToScreen(TPoint{0, 0});
+  TPoint local = origin;
+  glimra::ScreenToClient(Window, &local);
+  const QRect stay(local.x + info.CursorRect.Left, local.y + info.CursorRect.Top,
+                   info.CursorRect.Width(), info.CursorRect.Height());
+  QToolTip::showText(QPoint(info.HintPos.x - kToolTipOffsetX, info.HintPos.y - kToolTipOffsetY),
+                     AnsiToQString(info.HintStr), Window->Widget(), stay, info.HideTimeout);
+  if (QWidget* tip = ToolTipWindow()) tip->move(info.HintPos.x, info.HintPos.y);
+  FCurrentHint = info;
+  return true;
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    if (OnException)
+      OnException(Sender, e);
+    else
+      ShowException(e);
+  } catch (...) {
+    const Exception unknown("Unknown exception");
+    if (OnException)
+      OnException(Sender, unknown);
+    else
+      ShowException(unknown);
+  }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  ShowMessage(E.what());
+}
+
+}  // namespace glimra

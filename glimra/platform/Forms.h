@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "glimra/platform/Controls.h"
+
+class QApplication;
+
+namespace glimra {
+
+enum TFormBorderStyle : std::uint8_t {
+  bsNone,
+  bsSingle,
+  bsSizeable,
+  bsDialog,
+  bsToolWindow,
+  bsSizeToolWin
+};
+enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// A top-level window. Left, Top, Width and Height are those of its frame;
+// its client area lies inside the frame that its border style gives it.
+class TCustomForm : public TWinControl {
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+  std::string ClassName() const override { return "TCustomForm"; }
+
+  void Show();
+  void Close();
+  // Asks OnCloseQuery whether the form may close.
+  virtual bool CloseQuery();
+
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  std::int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(std::int32_t Value) { FPixelsPerInch = Value; }
+  std::int32_t TextHeight() const { return FTextHeight; }
+  void SetTextHeight(std::int32_t Value) { FTextHeight = Value; }
+
+  TRect ClientRect() const override;
+  // The client area with every child as it would be painted now. The form's
+  // window is made for it if it does not exist yet; the form need not be shown.
+  QImage GrabImage();
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  DWORD FrameStyle() const;
+  void WMClose(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
+
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  std::int32_t FPixelsPerInch = 96;
+  std::int32_t FTextHeight = 13;
+};
+
+class TForm : public TCustomForm {
+ public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  std::string ClassName() const override { return "TForm"; }
+};
+
+using TShowHintEvent =
+    std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+
+// The application object: it owns the forms it creates, runs the message
+// loop, shows tooltips and reports errors that window procedures let escape.
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+  std::string ClassName() const override { return "TApplication"; }
+
+  // Makes the Qt application object when the program has none.
+  void Initialize();
+  // Creates a form owned by the application; the first becomes the main form.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = new T(this);
+    if (!FMainForm) FMainForm = Reference;
+  }
+  TCustomForm* MainForm() const { return FMainForm; }
+  // Shows the main form and handles messages until Terminate (closing the
+  // main form terminates).
+  void Run();
+  // Destroys the forms, and the Qt application if Initialize made it, while
+  // the windowing system still exists. Run ends with it; a program that stops
+  // before or without Run calls it itself.
+  void Shutdown();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  void ProcessMessages();
+
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
+  std::int32_t HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(std::int32_t Value) { FHintHidePause = Value; }
+  // Hides a shown tooltip and forgets a pending one; the next rest of the
+  // pointer asks again.
+  void CancelHint();
+  // The tooltip request of a window: the nearest control with ShowHint is
+  // asked with CM_HINTSHOW, and what it leaves is shown.
+  bool ActivateHint(HWND Window, TPoint ClientPos, TPoint ScreenPos);
+  // The tooltip being shown, if any.
+  const std::optional<THintInfo>& CurrentHint() const { return FCurrentHint; }
+
+  // Raises OnException with the exception being handled, or shows its message.
+  void HandleException(TObject* Sender);
+  void ShowException(const std::exception& E);
+
+  TShowHintEvent OnShowHint;
+  TExceptionEvent OnException;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  std::unique_ptr<QApplication> FQtApplication;
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminated = false;
+  bool FShowHint = true;
+  TColor FHintColor = clInfoBk;
+  std::int32_t FHintHidePause = 2500;
+  std::optional<THintInfo> FCurrentHint;
+};
+
+extern TApplication* Application;
+
+}  // namespace glimra

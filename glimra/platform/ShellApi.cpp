@@ -1,0 +1,296 @@
+#include "glimra/platform/ShellApi.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QUrl>
+#include <array>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/PainterState.h"
+#include "glimra/platform/SysUtils.h"
+
+namespace glimra {
+
+namespace {
+
+// Each icon once, in the order it was first asked for; index 0 is the
+// generic document. The lists grow only by names the theme knows, so their
+// size is bounded by the theme, not by what callers ask.
+class IconRegistry {
+ public:
+  static IconRegistry& Instance() {
+    static IconRegistry registry;
+    return registry;
+  }
+
+  int IndexOf(const std::vector<QString>& candidates) {
+    for (const QString& name : candidates) {
+      if (name.isEmpty()) continue;
+      if (auto it = indices_.find(name); it != indices_.end()) return it->second;
+      QIcon icon = Lookup(name);
+      if (icon.isNull()) continue;
+      return Add(name, std::move(icon));
+    }
+    return 0;
+  }
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+
+  std::string NameAt(int index) const {
+    if (index < 0 || index >= Count()) return {};
+    return entries_[static_cast<std::size_t>(index)].name.toStdString();
+  }
+
+  // The icon at its list's size, made on first use; null outside the list.
+  const QImage* Picture(int index, int size) {
+    if (index < 0 || index >= Count()) return nullptr;
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    QImage& picture = size <= 16 ? entry.small : entry.large;
+    if (picture.isNull()) picture = Render(entry.icon, size);
+    return &picture;
+  }
+
+  void SetLookup(TIconThemeLookup lookup) { lookup_ = std::move(lookup); }
+
+ private:
+  struct Entry {
+    QString name;
+    QIcon icon;
+    QImage small;
+    QImage large;
+  };
+
+  IconRegistry() {
+    // Index 0 exists even when no theme answers, so that every list has it.
+    const int index =
+        IndexOf({QStringLiteral("text-x-generic"), QStringLiteral("application-octet-stream"),
+                 QStringLiteral("application-x-generic")});
+    if (index == 0 && entries_.empty()) Add(QStringLiteral("text-x-generic"), QIcon());
+  }
+
+  int Add(const QString& name, QIcon icon) {
+    entries_.push_back({name, std::move(icon), {}, {}});
+    const int index = Count() - 1;
+    indices_.emplace(name, index);
+    return index;
+  }
+
+  QIcon Lookup(const QString& name) {
+    if (lookup_) return lookup_(name);
+    EnsureTheme();
+    return QIcon::fromTheme(name);
+  }
+
+  static void EnsureTheme() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Without a desktop session (as on the offscreen platform) no theme is
+    // configured; the desktop's default theme is the one users see.
+    const QString configured = QIcon::themeName();
+    if (configured.isEmpty() || configured == QLatin1String("hicolor"))
+      QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::fallbackThemeName().isEmpty())
+      QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    // Platforms without a desktop theme plug-in search only the resources;
+    // the freedesktop locations are the data directories' "icons" folders.
+    QStringList themes = QIcon::themeSearchPaths();
+    QStringList pixmaps = QIcon::fallbackSearchPaths();
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+      if (!themes.contains(data + QLatin1String("/icons")))
+        themes.append(data + QLatin1String("/icons"));
+      if (!pixmaps.contains(data + QLatin1String("/pixmaps")))
+        pixmaps.append(data + QLatin1String("/pixmaps"));
+    }
+    QIcon::setThemeSearchPaths(themes);
+    QIcon::setFallbackSearchPaths(pixmaps);
+  }
+
+  static QImage Render(const QIcon& icon, int size) {
+    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    if (icon.isNull()) return picture;
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
+    QPainter painter(&picture);
+    const QSize actual = pixmap.size().boundedTo(QSize(size, size));
+    // A theme without this size gives a smaller picture; it sits centred.
+    painter.drawPixmap(
+        QRect(QPoint((size - actual.width()) / 2, (size - actual.height()) / 2), actual), pixmap);
+    return picture;
+  }
+
+  std::vector<Entry> entries_;
+  std::map<QString, int> indices_;
+  TIconThemeLookup lookup_;
+};
+
+std::vector<QString> MimeIconNames(const QMimeType& type) {
+  return {type.iconName(), type.genericIconName()};
+}
+
+const std::vector<QString>& FolderIconNames() {
+  static const std::vector<QString> names = {QStringLiteral("folder"),
+                                             QStringLiteral("inode-directory")};
+  return names;
+}
+
+// The index of path's icon, or nothing when path names nothing on disk and
+// the caller wanted the disk asked.
+std::optional<int> IconIndex(const std::string& path, DWORD attributes, UINT flags) {
+  IconRegistry& registry = IconRegistry::Instance();
+  if (path.empty()) return 0;
+  const QString name = AnsiToQString(path);
+  QMimeDatabase mime;
+  if (flags & SHGFI_USEFILEATTRIBUTES) {
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return registry.IndexOf(FolderIconNames());
+    return registry.IndexOf(
+        MimeIconNames(mime.mimeTypeForFile(name, QMimeDatabase::MatchExtension)));
+  }
+  const QFileInfo info(name);
+  if (!info.exists()) return std::nullopt;
+  if (info.isDir()) return registry.IndexOf(FolderIconNames());
+  // Only plain files are read for their content: a pipe or a device might
+  // block or never end.
+  const QMimeDatabase::MatchMode mode =
+      info.isFile() ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension;
+  return registry.IndexOf(MimeIconNames(mime.mimeTypeForFile(name, mode)));
+}
+
+}  // namespace
+
+class TSystemImageList {
+ public:
+  explicit TSystemImageList(int size) : size_(size) {}
+  int Size() const { return size_; }
+  COLORREF BkColor() const { return bkColor_; }
+  void SetBkColor(COLORREF color) { bkColor_ = color; }
+
+ private:
+  int size_;
+  COLORREF bkColor_ = CLR_NONE;
+};
+
+namespace {
+
+TSystemImageList& SmallList() {
+  static TSystemImageList list(16);
+  return list;
+}
+
+TSystemImageList& LargeList() {
+  static TSystemImageList list(32);
+  return list;
+}
+
+// Only the two lists are handles; anything else is refused, never followed.
+TSystemImageList* Known(HIMAGELIST list) {
+  if (list == &SmallList() || list == &LargeList()) return list;
+  return nullptr;
+}
+
+TShellOpenHandler& OpenHandler() {
+  static TShellOpenHandler handler;
+  return handler;
+}
+
+bool OpenWithDesktop(const TShellOpenRequest& request) {
+  const QString file = AnsiToQString(request.File);
+  QUrl url;
+  if (file.contains(QLatin1String("://")) ||
+      file.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+    url = QUrl(file, QUrl::StrictMode);
+  } else {
+    const QDir base(request.Directory.empty() ? QDir::currentPath()
+                                              : AnsiToQString(request.Directory));
+    url = QUrl::fromLocalFile(base.absoluteFilePath(file));
+  }
+  return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+}  // namespace
+
+DWORD_PTR SHGetFileInfoA(const char* path, DWORD attributes, SHFILEINFOA* info, UINT size,
+                         UINT flags) {
+  if (info == nullptr || size < sizeof(SHFILEINFOA) || !(flags & SHGFI_SYSICONINDEX)) return 0;
+  const std::optional<int> index = IconIndex(path ? path : "", attributes, flags);
+  if (!index) return 0;
+  info->iIcon = *index;
+  TSystemImageList& list = (flags & SHGFI_SMALLICON) ? SmallList() : LargeList();
+  return reinterpret_cast<DWORD_PTR>(&list);
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
+  const TSystemImageList* known = Known(list);
+  if (!known || !cx || !cy) return FALSE;
+  *cx = known->Size();
+  *cy = known->Size();
+  return TRUE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+  return Known(list) ? IconRegistry::Instance().Count() : -1;
+}
+
+COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
+  TSystemImageList* known = Known(list);
+  if (!known) return CLR_NONE;
+  const COLORREF previous = known->BkColor();
+  known->SetBkColor(color);
+  return previous;
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
+  const TSystemImageList* known = Known(list);
+  if (!known || dc == nullptr) return FALSE;
+  const QImage* picture = IconRegistry::Instance().Picture(index, known->Size());
+  if (!picture) return FALSE;
+  QPainter& painter = dc->Painter();
+  const TPainterState state(painter);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!(style & ILD_TRANSPARENT) && known->BkColor() != CLR_NONE) {
+    const COLORREF c = known->BkColor();
+    painter.fillRect(QRect(x, y, known->Size(), known->Size()),
+                     QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                            static_cast<int>((c >> 16) & 0xFF)));
+  }
+  painter.drawImage(QPoint(x, y), *picture);
+  return TRUE;
+}
+
+std::string SystemIconName(int index) {
+  return IconRegistry::Instance().NameAt(index);
+}
+
+void SetIconThemeLookup(TIconThemeLookup lookup) {
+  IconRegistry::Instance().SetLookup(std::move(lookup));
+}
+
+TShellOpenHandler SetShellOpenHandler(TShellOpenHandler handler) {
+  TShellOpenHandler previous = std::move(OpenHandler());
+  OpenHandler() = std::move(handler);
+  return previous;
+}
+
+std::intptr_t ShellExecuteA(const void* /*owner*/, const char* operation, const char* file,
+                            const char* parameters, const char* directory, int show) {
+  if (operation != nullptr && *operation != '\0' && LowerCase(operation) != "open")
+    return SE_ERR_NOASSOC;
+  if (file == nullptr || *file == '\0') return SE_ERR_FNF;
+  const TShellOpenRequest request{file, parameters ? parameters : "", directory ? directory : "",
+                                  show};
+  const TShellOpenHandler& handler = OpenHandler();
+  const bool opened = handler ? handler(request) : OpenWithDesktop(request);
+  return opened ? 42 : SE_ERR_NOASSOC;
+}
+
+}  // namespace glimra

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/Types.h"
+
+namespace glimra {
+
+using UINT = std::uint32_t;
+using BOOL = int;
+using HGDIOBJ = std::uint32_t;  // 0 is no object
+using HRGN = HGDIOBJ;
+
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+
+// The colour result of a call that failed.
+inline constexpr TColor CLR_INVALID = -1;
+
+// Region kinds, as SelectClipRgn reports the new clip region.
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
+// DrawTextA format flags.
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_TABSTOP = 0x0080;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_EXTERNALLEADING = 0x0200;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
+
+// Formats count bytes of code-page-1252 text (all of a zero-terminated text
+// when count is negative) in rect, in the device's font and text colour, on
+// the background colour when the background mode is OPAQUE. Returns the
+// height of the text: its number of lines times the line height.
+// DT_WORDBREAK and DT_TABSTOP are not supported and are ignored.
+int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format);
+
+// Each returns the previous value; a null device or an unknown mode gives 0
+// (CLR_INVALID for colours).
+int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+TColor SetBkColor(HDC dc, TColor color);
+TColor SetTextColor(HDC dc, TColor color);
+
+// Corners in any order; coordinates beyond +-2^27 are brought within it.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// Selects a copy of region as the clip region; 0 removes the clip region.
+// Returns the kind of the new clip region, RGN_ERROR for an unknown region.
+int SelectClipRgn(HDC dc, HRGN region);
+// The smallest rectangle around what drawing on the device can reach, in
+// logical coordinates. Returns NULLREGION when nothing can be reached,
+// RGN_ERROR for a null device.
+int GetClipBox(HDC dc, TRect* rect);
+// FALSE for a handle that names no object.
+BOOL DeleteObject(HGDIOBJ object);
+
+// Returns the new level (1 for the first save), 0 for a null device.
+int SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int savedDC);
+
+// Coordinates wrap around in 32 bits, as the system's do.
+BOOL InflateRect(TRect* rect, int dx, int dy);
+// number * numerator / denominator rounded to the nearest integer (halves
+// away from zero), computed in 64 bits; -1 when denominator is 0 or the
+// result does not fit in 32 bits.
+int MulDiv(int number, int numerator, int denominator);
+
+}  // namespace glimra

@@ -1,0 +1,527 @@
+#include "glimra/statusbar/GlimraBar.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "glimra/markup/TextHelpers.h"
+#include "glimra/markup/Wrapping.h"
+#include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/CommCtrl.h"
+#include "glimra/platform/ControlProperties.h"
+#include "glimra/platform/DateTime.h"
+#include "glimra/platform/Forms.h"
+#include "glimra/platform/ImageList.h"
+#include "glimra/platform/Keyboard.h"
+#include "glimra/platform/Menus.h"
+#include "glimra/platform/ShellApi.h"
+#include "glimra/platform/SysUtils.h"
+#include "glimra/platform/WinApi.h"
+#include "glimra/platform/Window.h"
+#include "glimra/statusbar/PanelLinks.h"
+#include "glimra/statusbar/PanelPainter.h"
+#include "glimra/statusbar/PartLayout.h"
+
+namespace glimra {
+
+namespace {
+
+// Form descriptions name the image list as a component; any other class is
+// refused as an assignment would be.
+TCustomImageList* ImageListFromComponent(TComponent* Component) {
+  if (!Component) return nullptr;
+  if (auto* list = dynamic_cast<TCustomImageList*>(Component)) return list;
+  throw EConvertError(
+      FormatMessage("Cannot assign a %s to a %s", {Component->ClassName(), "TImageList"}));
+}
+
+constexpr UINT_PTR kTimerId = 111;
+constexpr UINT kTimerPeriod = 100;
+constexpr std::int32_t kLastTick = 10;
+// The ticks at which blinking text changes between shown and hidden.
+constexpr std::int32_t kBlinkShows = 5;
+constexpr std::int32_t kBlinkHides = 10;
+
+const char* LockText(int VirtualKey, const char* On) {
+  return (GetKeyState(VirtualKey) & 1) != 0 ? On : "";
+}
+
+LPARAM TextParam(const std::string& Text) {
+  return reinterpret_cast<LPARAM>(Text.c_str());
+}
+
+// A reference read from a form description must name a component of the
+// right class.
+TPopupMenu* PopupMenuOf(TComponent* Value) {
+  if (!Value) return nullptr;
+  if (auto* menu = dynamic_cast<TPopupMenu*>(Value)) return menu;
+  throw EConvertError(
+      FormatMessage("Cannot assign a %s to a %s", {Value->ClassName(), "TPopupMenu"}));
+}
+
+}  // namespace
+
+TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, this) {
+  MessageHandler(WM_GETTEXTLENGTH, &TGlimraBar::WMGetTextLength);
+  MessageHandler(WM_PAINT, &TGlimraBar::WMPaint);
+  MessageHandler(WM_SIZE, &TGlimraBar::WMSize);
+  MessageHandler(WM_TIMER, &TGlimraBar::WMTimer);
+  MessageHandler(CM_PARENTFONTCHANGED, &TGlimraBar::CMParentFontChanged);
+  MessageHandler(CM_COLORCHANGED, &TGlimraBar::CMColorChanged);
+  MessageHandler(CM_SYSCOLORCHANGE, &TGlimraBar::CMSysColorChange);
+  MessageHandler(CM_WININICHANGE, &TGlimraBar::CMWinIniChange);
+  MessageHandler(CM_SYSFONTCHANGED, &TGlimraBar::CMSysFontChanged);
+  MessageHandler(CN_DRAWITEM, &TGlimraBar::CNDrawItem);
+  MessageHandler(CM_HINTSHOW, &TGlimraBar::CMHintShow);
+
+  SetControlStyle({csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
+  SetColor(clBtnFace);
+  SetHeight(19);
+  SetAlign(alBottom);
+  FCanvas.SetControl(this);
+  SetParentFont(false);
+  AdoptSystemFont();
+  SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+}
+
+TGlimraBar::~TGlimraBar() {
+  // The window goes first: while it exists its messages reach this object's
+  // handlers, which must not outlive the panels and canvas they use.
+  Destroying();
+  DestroyHandle();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TGlimraBar::SetSimpleText(const std::string& Value) {
+  if (Value == FSimpleText) return;
+  FSimpleText = Value;
+  SyncSimpleText();
+}
+
+void TGlimraBar::SetSimplePanel(bool Value) {
+  if (Value == FSimplePanel) return;
+  FSimplePanel = Value;
+  if (HandleAllocated()) SendMessageA(Handle(), SB_SIMPLE, Value ? 1 : 0, 0);
+}
+
+void TGlimraBar::SetSizeGrip(bool Value) {
+  if (Value == FSizeGrip) return;
+  FSizeGrip = Value;
+  RecreateWnd();
+}
+
+void TGlimraBar::SetUseSystemFont(bool Value) {
+  if (Value == FUseSystemFont) return;
+  FUseSystemFont = Value;
+  if (!Value) return;
+  if (ParentFont()) SetParentFont(false);
+  AdoptSystemFont();
+}
+
+void TGlimraBar::SetImages(TCustomImageList* Value) {
+  if (Value != FImages) {
+    if (FImages) FImages->RemoveFreeNotification(this);
+    if (Value) Value->FreeNotification(this);
+  }
+  FImages = Value;
+  Invalidate();
+}
+
+bool TGlimraBar::IsFontStored() const {
+  return !FUseSystemFont && !ParentFont() && !DesktopFont();
+}
+
+void TGlimraBar::ChangeScale(std::int32_t M, std::int32_t D) {
+  // The platform reads the flags only while the bar is being read; they are
+  // put back so that a later read without the system font scales fully.
+  struct TRestore {
+    TScalingFlags& flags;
+    TScalingFlags saved;
+    ~TRestore() { flags = saved; }
+  } restore{ScalingFlags, ScalingFlags};
+  if (FUseSystemFont) ScalingFlags = TScalingFlags{sfTop};
+  TWinControl::ChangeScale(M, D);
+}
+
+// ---------------------------------------------------------------- window
+
+void TGlimraBar::CreateParams(TCreateParams& Params) {
+  INITCOMMONCONTROLSEX init;
+  init.dwICC = ICC_BAR_CLASSES;
+  if (!InitCommonControlsEx(&init)) InitCommonControls();
+  TWinControl::CreateParams(Params);
+  CreateSubClass(Params, STATUSCLASSNAME);
+  const bool onForm = dynamic_cast<TCustomForm*>(Parent()) != nullptr;
+  Params.Style |= FSizeGrip && onForm ? SBARS_SIZEGRIP : CCS_TOP;
+  Params.WindowClass.style &= ~CS_HREDRAW;
+}
+
+void TGlimraBar::CreateWnd() {
+  TWinControl::CreateWnd();
+  SyncPanels(true, false);
+  if (!FSimpleText.empty()) SendMessageA(Handle(), SB_SETTEXT, SB_SIMPLEID, TextParam(FSimpleText));
+  if (FSimplePanel) SendMessageA(Handle(), SB_SIMPLE, 1, 0);
+  FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+}
+
+void TGlimraBar::DestroyWnd() {
+  KillTimer(Handle(), FTimerId);
+  TWinControl::DestroyWnd();
+}
+
+void TGlimraBar::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FImages) FImages = nullptr;
+  TWinControl::Notification(AComponent, Operation);
+}
+
+void TGlimraBar::Loaded() {
+  TWinControl::Loaded();
+  TickPanels();
+}
+
+// ---------------------------------------------------------------- panels
+
+void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
+  if (!HandleAllocated()) return;
+  const std::int32_t count = std::min(FPanels.Count(), kMaxPanelParts);
+  if (UpdateParts) {
+    std::vector<std::int32_t> widths;
+    widths.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) widths.push_back(FPanels.Items(i)->Width());
+    const std::vector<std::int32_t> edges = PartEdges(widths);
+    SendMessageA(Handle(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    if (count == 0) SendMessageA(Handle(), SB_SETTEXT, 0, TextParam(std::string()));
+  }
+  for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
+}
+
+void TGlimraBar::SyncPanel(std::int32_t Index, bool PushText) {
+  if (!HandleAllocated()) return;
+  TGlimraPanel& panel = *FPanels.Items(Index);
+  if (PushText)
+    PushPanel(panel, Index);
+  else
+    MarkPanel(panel, Index);
+}
+
+void TGlimraBar::MarkPanel(TGlimraPanel& Panel, std::int32_t Index) {
+  Panel.SetTextPending(true);
+  // A panel past the parts has no rectangle; asking for one by its index
+  // could name the simple part instead.
+  if (Index >= kMaxPanelParts) return;
+  TRect part;
+  if (SendMessageA(Handle(), SB_GETRECT, static_cast<WPARAM>(Index),
+                   reinterpret_cast<LPARAM>(&part)))
+    InvalidateRect(Handle(), &part, TRUE);
+}
+
+void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
+  if (!Panel.TextPending()) return;
+  // Sending a later panel's index would spill into the flag bits.
+  if (Index >= kMaxPanelParts) return;
+  Panel.SetTextPending(false);
+  const UINT flags = PanelTextFlags(Panel.Bevel(), Panel.Style());
+  const std::string text = PanelSendText(Panel);
+  SendMessageA(Handle(), SB_SETTEXT, flags | static_cast<UINT>(Index), TextParam(text));
+}
+
+void TGlimraBar::SyncSimpleText() {
+  if (HandleAllocated()) SendMessageA(Handle(), SB_SETTEXT, SB_SIMPLEID, TextParam(FSimpleText));
+}
+
+// ---------------------------------------------------------------- painting
+
+void TGlimraBar::PaintPanel(TGlimraPanel& Panel, const TRect& Rect) {
+  switch (Panel.Style()) {
+    case psHTML:
+      PaintFormattedPanel(FCanvas, Panel.Text(), Rect, FImages, FTickCount > 5, FURLColor);
+      return;
+    case psProgress:
+      PaintProgressPanel(FCanvas, Panel.Progress(), Rect);
+      return;
+    default:
+      if (OnDrawPanel)
+        OnDrawPanel(this, &Panel, Rect);
+      else
+        FCanvas.FillRect(Rect);
+      return;
+  }
+}
+
+void TGlimraBar::TickPanels() {
+  const std::int32_t count = FPanels.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TGlimraPanel& panel = *FPanels.Items(i);
+    switch (panel.Style()) {
+      case psHTML:
+        RefreshBlink(panel);
+        break;
+      case psTime:
+        panel.SetText(FormatDateTime(panel.TimeFormat(), Now()));
+        break;
+      case psDate:
+        panel.SetText(FormatDateTime(panel.DateFormat(), Now()));
+        break;
+      case psNumLock:
+        panel.SetText(LockText(VK_NUMLOCK, "NUM"));
+        break;
+      case psCapsLock:
+        panel.SetText(LockText(VK_CAPITAL, "CAP"));
+        break;
+      case psScrollLock:
+        panel.SetText(LockText(VK_SCROLL, "SCRL"));
+        break;
+      case psText:
+      case psOwnerDraw:
+      case psProgress:
+        break;
+    }
+  }
+}
+
+void TGlimraBar::RefreshBlink(TGlimraPanel& Panel) {
+  // The tick is tested first: it is the cheaper test, and most ticks end here.
+  if (FTickCount != kBlinkShows && FTickCount != kBlinkHides) return;
+  if (PosNoCase("<BLINK", Panel.Text()) == 0) return;
+  // Text changes only through its setter, which marks the panel; two real
+  // changes leave the text as it was and the panel pending.
+  const std::string text = Panel.Text();
+  Panel.SetText(std::string());
+  Panel.SetText(text);
+}
+
+bool TGlimraBar::FireHint() {
+  if (!OnHint) return false;
+  OnHint(this);
+  return true;
+}
+
+// ---------------------------------------------------------------- links
+
+std::int32_t TGlimraBar::PanelAtX(std::int32_t X) {
+  if (!HandleAllocated()) return -1;
+  // Panels past the parts have none; their indices would name the simple part.
+  return PartAtX(Handle(), std::min(FPanels.Count(), kMaxPanelParts), X);
+}
+
+std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
+  const std::int32_t index = PanelAtX(X);
+  if (index < 0) return std::string();
+  const TRect bounds = PartRect(Handle(), index);
+  return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
+                     TPoint{X, Y});
+}
+
+void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  const std::string anchor = AnchorAtPoint(X, Y);
+  // A tooltip belongs to one panel; the next rest of the pointer asks anew.
+  const std::int32_t panel = PanelAtX(X);
+  if (panel != FHintPanel) {
+    Application->CancelHint();
+    FHintPanel = panel;
+  }
+  if (!anchor.empty()) {
+    if (Cursor() == crDefault || FLastAnchor != anchor) {
+      FLastAnchor = anchor;
+      SetCursor(crHandPoint);
+      if (FAnchorHint) Application->CancelHint();
+      if (OnAnchorEnter) OnAnchorEnter(this, anchor);
+    }
+  } else if (Cursor() == crHandPoint) {
+    SetCursor(crDefault);
+    if (OnAnchorExit) OnAnchorExit(this, std::string());
+  }
+  TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TGlimraBar::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  TWinControl::MouseDown(Button, Shift, X, Y);
+  const std::string anchor = AnchorAtPoint(X, Y);
+  if (anchor.empty()) return;
+  if (OpensThroughShell(anchor))
+    ShellExecuteA(nullptr, "open", anchor.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  else if (OnAnchorClick)
+    OnAnchorClick(this, anchor);
+}
+
+// ---------------------------------------------------------------- messages
+
+void TGlimraBar::WMGetTextLength(TMessage& Message) {
+  Message.Result = static_cast<LRESULT>(FSimpleText.size());
+}
+
+void TGlimraBar::WMPaint(TMessage& Message) {
+  SyncPanels(false, true);
+  Inherited(Message);
+}
+
+void TGlimraBar::WMSize(TMessage& /*Message*/) {
+  // The platform's alignment places the window; neither the native window
+  // nor the bounds bookkeeping may react to its own size.
+  Repaint();
+}
+
+void TGlimraBar::WMTimer(TMessage& /*Message*/) {
+  TickPanels();
+  if (++FTickCount > kLastTick) FTickCount = 0;
+}
+
+void TGlimraBar::CMParentFontChanged(TMessage& Message) {
+  Inherited(Message);
+  if (FUseSystemFont && ParentFont()) FUseSystemFont = false;
+}
+
+void TGlimraBar::CMColorChanged(TMessage& Message) {
+  Inherited(Message);
+  RecreateWnd();
+}
+
+void TGlimraBar::CMSysColorChange(TMessage& Message) {
+  Inherited(Message);
+  RecreateWnd();
+}
+
+void TGlimraBar::CMWinIniChange(TMessage& Message) {
+  Inherited(Message);
+  if (Message.WParam == 0 || Message.WParam == SPI_SETNONCLIENTMETRICS) AdoptSystemFont();
+}
+
+void TGlimraBar::CMSysFontChanged(TMessage& Message) {
+  Inherited(Message);
+  AdoptSystemFont();
+}
+
+void TGlimraBar::CNDrawItem(TMessage& Message) {
+  const auto* request = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+  if (!request) return;
+  const DRAWITEMSTRUCT& item = *request;
+  {
+    TPanelDrawScope scope(FCanvas, item.hDC);
+    PreparePanelCanvas(FCanvas, Font());
+    PaintPanel(*FPanels.Items(static_cast<std::int32_t>(item.itemID)), item.rcItem);
+  }
+  Message.Result = 1;
+}
+
+void TGlimraBar::CMHintShow(TMessage& Message) {
+  Message.Result = 0;
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  if (!info) return;
+  const std::int32_t index = PanelAtX(info->CursorPos.x);
+  if (index < 0 || index >= FPanels.Count()) return;
+  const TGlimraPanel& panel = *FPanels.Items(index);
+  if (panel.Style() != psHTML) {
+    if (!panel.Hint().empty()) info->HintStr = panel.Hint();
+    return;
+  }
+  // Without anchor hints a formatted panel shows the control's own hint.
+  if (!FAnchorHint) return;
+  const std::string anchor = AnchorAtPoint(info->CursorPos.x, info->CursorPos.y);
+  if (!anchor.empty()) {
+    const TPoint at = ClientToScreen(info->CursorPos);
+    info->HintPos = TPoint{WrapAdd(at.x, 10), WrapSub(at.y, 10)};
+    info->HintStr = anchor;
+  } else if (!panel.Hint().empty()) {
+    info->HintStr = panel.Hint();
+  }
+}
+
+// ---------------------------------------------------------------- streaming
+
+namespace {
+
+using Bar = TGlimraBar;
+
+TPropertyList<Bar> BarProperties() {
+  // What the bar inherits as published from the controls it stands on; each
+  // entry replaces a registered base's own in its inherited place.
+  TPropertyList<Bar> list;
+  AddBounds(list);
+  AddCursorAndHint(list);
+  list.Boolean(
+          "AnchorHint", [](const Bar& b) { return b.AnchorHint(); },
+          [](Bar& b, bool v) { b.SetAnchorHint(v); })
+      .Boolean(
+          "AutoHint", [](const Bar& b) { return b.AutoHint(); },
+          [](Bar& b, bool v) { b.SetAutoHint(v); }, false)
+      .Enumeration<TAlign>(
+          "Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"},
+          [](const Bar& b) { return b.Align(); }, [](Bar& b, TAlign v) { b.SetAlign(v); }, alBottom)
+      .Color(
+          "Color", [](const Bar& b) { return b.Color(); }, [](Bar& b, TColor v) { b.SetColor(v); },
+          clBtnFace)
+      .StoredWhen([](const Bar& b) { return !b.ParentColor(); })
+      .Integer(
+          "DragCursor", [](const Bar& b) { return b.DragCursor(); },
+          [](Bar& b, std::int32_t v) { b.SetDragCursor(static_cast<TCursor>(v)); }, crDrag,
+          CursorIdents())
+      .Enumeration<TDragMode>(
+          "DragMode", {"dmManual", "dmAutomatic"}, [](const Bar& b) { return b.DragMode(); },
+          [](Bar& b, TDragMode v) { b.SetDragMode(v); }, dmManual);
+  AddEnabled(list);
+  list.Object("Font", [](Bar& b) -> TFont& { return b.Font(); })
+      .StoredWhen([](const Bar& b) { return b.IsFontStored(); })
+      .Reference(
+          "Images", [](const Bar& b) -> TComponent* { return b.Images(); },
+          [](Bar& b, TComponent* v) { b.SetImages(ImageListFromComponent(v)); })
+      .Collection("Panels", [](Bar& b) -> TCollection& { return b.Panels(); })
+      .Boolean(
+          "ParentColor", [](const Bar& b) { return b.ParentColor(); },
+          [](Bar& b, bool v) { b.SetParentColor(v); }, false)
+      .Boolean(
+          "ParentFont", [](const Bar& b) { return b.ParentFont(); },
+          [](Bar& b, bool v) { b.SetParentFont(v); }, false)
+      .Boolean(
+          "ParentShowHint", [](const Bar& b) { return b.ParentShowHint(); },
+          [](Bar& b, bool v) { b.SetParentShowHint(v); }, true)
+      .Reference(
+          "PopupMenu", [](const Bar& b) -> TComponent* { return b.PopupMenu(); },
+          [](Bar& b, TComponent* v) { b.SetPopupMenu(PopupMenuOf(v)); })
+      .Boolean(
+          "ShowHint", [](const Bar& b) { return b.ShowHint(); },
+          [](Bar& b, bool v) { b.SetShowHint(v); })
+      .StoredWhen([](const Bar& b) { return !b.ParentShowHint(); })
+      .Boolean(
+          "SimplePanel", [](const Bar& b) { return b.SimplePanel(); },
+          [](Bar& b, bool v) { b.SetSimplePanel(v); })
+      .String(
+          "SimpleText", [](const Bar& b) { return b.SimpleText(); },
+          [](Bar& b, const std::string& v) { b.SetSimpleText(v); })
+      .Boolean(
+          "SizeGrip", [](const Bar& b) { return b.SizeGrip(); },
+          [](Bar& b, bool v) { b.SetSizeGrip(v); }, true)
+      .Color(
+          "URLColor", [](const Bar& b) { return b.URLColor(); },
+          [](Bar& b, TColor v) { b.SetURLColor(v); })
+      .Boolean(
+          "UseSystemFont", [](const Bar& b) { return b.UseSystemFont(); },
+          [](Bar& b, bool v) { b.SetUseSystemFont(v); }, true);
+  AddVisible(list);
+  AddEvent(list, "OnClick", &Bar::OnClick);
+  AddEvent(list, "OnDblClick", &Bar::OnDblClick);
+  AddEvent(list, "OnHint", &Bar::OnHint);
+  AddEvent(list, "OnMouseDown", &Bar::OnMouseDown);
+  AddEvent(list, "OnMouseMove", &Bar::OnMouseMove);
+  AddEvent(list, "OnMouseUp", &Bar::OnMouseUp);
+  AddEvent(list, "OnDrawPanel", &Bar::OnDrawPanel);
+  AddEvent(list, "OnAnchorClick", &Bar::OnAnchorClick);
+  AddEvent(list, "OnAnchorEnter", &Bar::OnAnchorEnter);
+  AddEvent(list, "OnAnchorExit", &Bar::OnAnchorExit);
+  return list;
+}
+
+}  // namespace
+
+void RegisterGlimraBarClasses() {
+  static const bool registered = [] {
+    RegisterPanelClasses();
+    // Without a registered control base the bar stands on TComponent, whose
+    // Name and Tag then come first, as they would anyway.
+    const char* parent = FindClass("TWinControl") ? "TWinControl" : "TComponent";
+    RegisterClass<Bar>("TGlimraBar", parent, BarProperties());
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace glimra

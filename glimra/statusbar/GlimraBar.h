@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Classes.h"
+#include "glimra/platform/Controls.h"
+#include "glimra/platform/Messages.h"
+#include "glimra/platform/Types.h"
+#include "glimra/statusbar/GlimraPanels.h"
+
+namespace glimra {
+
+class TCustomImageList;
+class TGlimraBar;
+
+// Raised with the href of a link (empty for OnAnchorExit).
+using TAnchorClick = std::function<void(TObject* Sender, const std::string& Anchor)>;
+// Raised for an owner-draw panel; the bar's Canvas is prepared for Rect.
+using TDrawPanelEvent =
+    std::function<void(TGlimraBar* StatusBar, TGlimraPanel* Panel, const TRect& Rect)>;
+
+// A status bar whose panels show mini-HTML, plain text, clocks, lock keys,
+// progress bars or what the application draws. The window is a native status
+// window; panel texts reach it lazily: a change marks the panel and
+// invalidates its part, and the next paint sends what is marked.
+class TGlimraBar : public TWinControl, public TPanelSync {
+ public:
+  explicit TGlimraBar(TComponent* AOwner);
+  ~TGlimraBar() override;
+  std::string ClassName() const override { return "TGlimraBar"; }
+
+  TGlimraPanels& Panels() { return FPanels; }
+  const TGlimraPanels& Panels() const { return FPanels; }
+  // Takes copies of the given collection's panels.
+  void SetPanels(const TPersistent* Value) { FPanels.Assign(Value); }
+
+  // The surface owner-draw handlers paint on while OnDrawPanel runs.
+  TCanvas& Canvas() { return FCanvas; }
+
+  const std::string& SimpleText() const { return FSimpleText; }
+  void SetSimpleText(const std::string& Value);
+  bool SimplePanel() const { return FSimplePanel; }
+  void SetSimplePanel(bool Value);
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value);
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool Value);
+  bool AutoHint() const { return FAutoHint; }
+  void SetAutoHint(bool Value) { FAutoHint = Value; }
+  bool AnchorHint() const { return FAnchorHint; }
+  void SetAnchorHint(bool Value) { FAnchorHint = Value; }
+  TColor URLColor() const { return FURLColor; }
+  // Takes effect at the next paint; nothing is repainted for it.
+  void SetURLColor(TColor Value) { FURLColor = Value; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+
+  // Ticks seen so far, counting 0 .. 10 and around again.
+  std::int32_t TickCount() const { return FTickCount; }
+
+  // Lays out the parts again (UpdateParts) and marks every panel, or sends
+  // the texts of the marked panels (PushText). Without a window nothing
+  // happens; at most the first 128 panels have parts.
+  void SyncPanels(bool UpdateParts, bool PushText) override;
+  // Marks one panel and invalidates its part, or sends its text if marked.
+  void SyncPanel(std::int32_t Index, bool PushText) override;
+  void SyncSimpleText();
+
+  // The bar never changes its own font; the system font only decides what
+  // is streamed and how the bar scales.
+  void AdoptSystemFont() {}
+  bool IsFontStored() const;
+
+  void ChangeScale(std::int32_t M, std::int32_t D) override;
+
+  // The panel whose part holds client position X (edges included), or -1.
+  // Without a window there are no parts.
+  std::int32_t PanelAtX(std::int32_t X);
+  // The href of the link under a client point, or empty. The panel's text is
+  // laid out in its part's rectangle with the canvas font the last panel
+  // paint left, whatever the panel's style.
+  std::string AnchorAtPoint(std::int32_t X, std::int32_t Y);
+
+  TDrawPanelEvent OnDrawPanel;
+  TNotifyEvent OnHint;
+  TAnchorClick OnAnchorClick;
+  TAnchorClick OnAnchorEnter;
+  TAnchorClick OnAnchorExit;
+
+ protected:
+  // The periodic refresh of clock, lock-key and blinking panels.
+  virtual void TickPanels();
+  // Raises OnHint; true when it was assigned.
+  virtual bool FireHint();
+  // Paints one owner-drawn panel into Rect on Canvas.
+  virtual void PaintPanel(TGlimraPanel& Panel, const TRect& Rect);
+
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  // The pointer over links: hand cursor, enter and exit events, tooltips
+  // cancelled where the panel or the link changes. A press on a link opens
+  // it or reports it, whichever button it was.
+  void MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) override;
+
+ private:
+  void WMGetTextLength(TMessage& Message);
+  void WMPaint(TMessage& Message);
+  void WMSize(TMessage& Message);
+  void WMTimer(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMSysColorChange(TMessage& Message);
+  void CMWinIniChange(TMessage& Message);
+  void CMSysFontChanged(TMessage& Message);
+  void CNDrawItem(TMessage& Message);
+  void CMHintShow(TMessage& Message);
+  void RefreshBlink(TGlimraPanel& Panel);
+  void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
+  void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
+
+  TGlimraPanels FPanels;
+  TControlCanvas FCanvas;
+  std::string FSimpleText;
+  bool FSimplePanel = false;
+  bool FSizeGrip = true;
+  bool FUseSystemFont = true;
+  bool FAutoHint = false;
+  TColor FURLColor = clBlue;
+  UINT_PTR FTimerId = 0;
+  std::int32_t FTickCount = 0;
+  TCustomImageList* FImages = nullptr;
+  std::int32_t FHintPanel = -1;
+  std::string FLastAnchor;
+  bool FAnchorHint = false;
+};
+
+// Makes TGlimraBar and its panel classes known to the component streaming.
+// Idempotent; a program that reads bars from form descriptions calls it.
+void RegisterGlimraBarClasses();
+
+}  // namespace glimra
