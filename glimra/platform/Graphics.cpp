@@ -9,6 +9,7 @@
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/CodePage.h"
+#include "glimra/platform/FontSubstitutes.h"
 #include "glimra/platform/SysUtils.h"
 #include "glimra/platform/WinApi.h"
 
@@ -91,7 +92,7 @@ int GlyphPixels(std::int32_t height, const QFont& probe) {
 }
 
 QFont BuildQFont(const TFont& font) {
-  QFont result(AnsiToQString(font.Name()));
+  QFont result(SubstituteFaceName(AnsiToQString(font.Name())));
   result.setBold(font.Style().Contains(fsBold));
   result.setItalic(font.Style().Contains(fsItalic));
   result.setUnderline(font.Style().Contains(fsUnderline));
