@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, headless: once as released, once more
-# with the address and undefined-behaviour sanitizers (leaks included).
-# GLIMRA_QUICK=1 skips the sanitizer run.
+# Sets up, builds and runs every test, headless: once as released, then the
+# example program built against the installed package and as a subdirectory
+# (scripts/example-test.sh), once more with the address and undefined-behaviour
+# sanitizers (leaks included). GLIMRA_QUICK=1 skips the sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,6 +10,7 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/glimra-runtime-$(id -u)}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 120
+bash scripts/example-test.sh build
 
 if [ "${GLIMRA_QUICK:-0}" != 1 ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMRA_WERROR=ON \

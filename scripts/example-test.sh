@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Uses the project as a program outside it would, from the release build in
+# build/ (or $1): installs it into a temporary prefix, builds and runs the
+# example of examples/ against the installed package (find_package, no C++
+# standard set), builds a small program with nothing but pkg-config, then
+# builds the example with the checkout as a subdirectory of another project,
+# where none of the project's tests, benchmarks, tools or demonstration may
+# be defined. Any failure fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build="${1:-build}"
+jobs="$(nproc)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/glimra-example.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/glimra-runtime-$(id -u)}"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "example-test: $*" >&2; exit 1; }
+
+# The example's one program in a build directory's top folder.
+run_example() {
+  local dir="$1" programs
+  mapfile -t programs < <(find "$dir" -maxdepth 1 -type f -executable)
+  [ ${#programs[@]} -eq 1 ] || fail "expected one program in $dir, found ${#programs[@]}"
+  "${programs[0]}" --self-test || fail "${programs[0]} --self-test failed"
+}
+
+echo "example-test: installing $build into a temporary prefix"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+have_example=0
+[ -f examples/CMakeLists.txt ] && have_example=1
+if [ $have_example = 1 ]; then
+  echo "example-test: the example against the installed package"
+  cmake -S examples -B "$work/installed" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+  cmake --build "$work/installed" --parallel "$jobs" >/dev/null
+  run_example "$work/installed"
+else
+  echo "example-test: no examples/ in this checkout: only the package files are checked"
+fi
+
+echo "example-test: a program built with pkg-config"
+pc_flags="$(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs glimra)"
+# shellcheck disable=SC2086 # the flags are words
+c++ -o "$work/pkgconfig-program" tests/package/PkgConfigProgram.cpp $pc_flags
+"$work/pkgconfig-program" || fail "the pkg-config program failed"
+
+echo "example-test: the example with the checkout as a subdirectory"
+# Unoptimised: this build only shows that the libraries and the example
+# build in another project, and the release build already checked them.
+cmake -S tests/package/subdirectory -B "$work/subdirectory" -G Ninja \
+  -DGLIMRA_SOURCE_DIR="$root" >/dev/null
+if grep -E '^(GTest|benchmark)_DIR:' "$work/subdirectory/CMakeCache.txt"; then
+  fail "the project looked for its test or benchmark libraries as a subdirectory"
+fi
+targets="$(cmake --build "$work/subdirectory" --target help)"
+own='^(quorbel|quorbel_form|glimra-render|glimra-showbar|glimra-bench|glimra_test_support|fuzz_[a-z_]+|[a-z]+_[A-Za-z0-9]+_test|test):'
+if grep -E "$own" <<<"$targets"; then
+  fail "the project defined the targets above as a subdirectory"
+fi
+cmake --build "$work/subdirectory" --parallel "$jobs" >/dev/null
+[ $have_example = 0 ] || run_example "$work/subdirectory/example"
+echo "example-test: passed"
