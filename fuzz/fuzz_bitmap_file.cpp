@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzApplication.h"
 #include "glimra/platform/BmpReader.h"
+#include "glimra/platform/PictureBudget.h"
 #include "glimra/platform/SysUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const QImage picture = glimra::DecodeWindowsBitmap(std::span(data, size));
-    if (picture.isNull() || picture.width() > 32768 || picture.height() > 32768) __builtin_trap();
+    if (picture.isNull() || !glimra::FitsPictureBudget(picture.width(), picture.height()))
+      __builtin_trap();
   } catch (const glimra::EInvalidGraphic&) {
   }
   return 0;

@@ -1,27 +1,30 @@
 #include "glimra/platform/Bitmap.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <span>
+#include <QSaveFile>
+#include <QThread>
 
-#include "glimra/platform/BmpReader.h"
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/Graphics.h"
-#include "glimra/platform/Resources.h"
+#include "glimra/platform/PictureBudget.h"
+#include "glimra/platform/PictureCache.h"
 
 namespace glimra {
 
 namespace {
 const char kModule = 0;
 
-// Enough for any picture a status bar shows, and little enough that a bitmap
-// header or a markup number cannot take the machine's memory.
-constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
-
 void CheckSize(std::int64_t width, std::int64_t height) {
-  if (width < 0 || height < 0 || width * height > kMaxPixels)
-    throw EOutOfResources("Out of system resources");
+  if (!FitsPictureBudget(width, height)) throw EOutOfResources("Out of system resources");
+}
+
+// The shared picture cache serves the thread that draws; bitmaps made
+// elsewhere read their pictures themselves.
+bool OnGuiThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
 }
 }  // namespace
 
@@ -113,34 +116,27 @@ void TBitmap::SetImage(QImage image) {
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
-  // A device or a pipe is no bitmap, and reading one may never end (or, for
-  // a pipe, never begin); a plain file is read only as far as the largest
-  // picture could reach, with room for headers, palette and a gap.
-  constexpr qint64 kMaxFileBytes = kMaxPixels * 4 + 1024 * 1024;
-  const QString name = AnsiToQString(path);
-  const QFileInfo info(name);
-  if (info.exists() && !info.isFile()) throw EInvalidGraphic("Bitmap image is not valid");
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(FormatMessage("Cannot open file \"%s\"", {path}));
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
-  if (bytes.size() > kMaxFileBytes) throw EInvalidGraphic("Bitmap image is not valid");
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-  SetImage(DecodeWindowsBitmap(std::span(data, static_cast<std::size_t>(bytes.size()))));
+  SetImage(OnGuiThread() ? TPictureCache::Shared().FromFile(path) : LoadBitmapFile(path));
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) {
-  std::optional<QByteArray> bytes;
-  if (instance == nullptr || instance == HInstance) bytes = FindBitmapResource(name);
-  if (!bytes) throw EResNotFound(FormatMessage("Resource %s not found", {name}));
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
-  SetImage(DecodeWindowsBitmap(std::span(data, static_cast<std::size_t>(bytes->size()))));
+  if (instance != nullptr && instance != HInstance)
+    throw EResNotFound(FormatMessage("Resource %s not found", {name}));
+  SetImage(OnGuiThread() ? TPictureCache::Shared().FromResource(name) : LoadBitmapResource(name));
 }
 
 void TBitmap::SaveToPngFile(const std::string& path) {
   const QImage& picture = Image();
   if (picture.isNull()) throw EInvalidGraphic("Cannot save an empty bitmap");
-  if (!picture.save(AnsiToQString(path), "PNG"))
+  // Written beside the target and put in its place only when every byte is
+  // on disk, so a failed write reports an error and leaves the old file. A
+  // device or a pipe is no place for a picture: writing to one may never end,
+  // or vanish unseen.
+  const QString name = AnsiToQString(path);
+  const QFileInfo target(name);
+  QSaveFile file(name);
+  if ((target.exists() && !target.isFile()) || !file.open(QIODevice::WriteOnly) ||
+      !picture.save(&file, "PNG") || !file.commit())
     throw Exception(FormatMessage("Cannot create file \"%s\"", {path}));
 }
 

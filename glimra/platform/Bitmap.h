@@ -31,8 +31,9 @@ using HINSTANCE = const void*;
 extern const HINSTANCE HInstance;
 
 // An off-screen picture with a canvas of its own. A new bitmap is empty
-// (0 x 0); one that is given a new size is filled white. Sizes below 0 or of
-// more than 64 Mi pixels raise EOutOfResources "Out of system resources".
+// (0 x 0); one that is given a new size is filled white. Sizes below 0 or
+// beyond the picture budget (PictureBudget) raise EOutOfResources "Out of
+// system resources".
 class TBitmap : public TPersistent {
  public:
   TBitmap();
@@ -48,9 +49,11 @@ class TBitmap : public TPersistent {
   // Drawing on it goes to the picture; the canvas's device is made on demand.
   TCanvas& Canvas();
 
-  // Windows bitmap files; anything else raises EInvalidGraphic
-  // "Bitmap image is not valid", a file that cannot be read EFOpenError.
-  // Paths are code-page-1252 text.
+  // Windows bitmap files; anything else (devices and pipes too, and pictures
+  // beyond the budget) raises EInvalidGraphic "Bitmap image is not valid", a
+  // file that cannot be read EFOpenError. Paths are code-page-1252 text. On
+  // the GUI thread pictures come from the shared TPictureCache, so a file is
+  // decoded once until it changes.
   void LoadFromFile(const std::string& path);
   // A bitmap resource of the module; a missing one raises EResNotFound.
   void LoadFromResourceName(HINSTANCE instance, const std::string& name);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "glimra/platform/PictureBudget.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
@@ -13,7 +14,7 @@ namespace glimra {
 namespace {
 
 constexpr std::int64_t kMaxSide = 32768;
-constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+constexpr std::int64_t kMaxPixels = kPictureBudgetPixels;
 // A compressed picture may cover far more pixels than it has bytes, but not
 // without limit: small pictures may skip freely, larger ones need data in
 // proportion, so that a few bytes cannot claim a huge allocation.

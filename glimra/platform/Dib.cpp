@@ -6,20 +6,19 @@
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/PainterState.h"
+#include "glimra/platform/PictureBudget.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
 
 namespace {
 
-constexpr std::int64_t kMaxDibPixels = std::int64_t{64} * 1024 * 1024;
-
 bool SupportedHeader(const BITMAPINFOHEADER& h) {
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
       h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
     return false;
   const std::int64_t height = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
-  return std::int64_t{h.biWidth} * height <= kMaxDibPixels;
+  return FitsPictureBudget(h.biWidth, height);
 }
 
 // The source rectangle as an upright picture, read byte by byte.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace glimra {
@@ -18,5 +21,32 @@ DWORD GetFileAttributesA(const std::string& path);
 
 // True only for an existing file that is not a folder.
 bool FileExists(const std::string& path);
+
+// What tells one state of a file from another: a file that is rewritten or
+// replaced changes at least one of them.
+struct TFileStamp {
+  std::int64_t Size = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// The stamp of a regular file (links followed); nothing for anything else.
+std::optional<TFileStamp> RegularFileStamp(const QString& path);
+
+enum class TFileRead { Read, CannotOpen, NotRegular, TooLarge, Failed };
+
+// Reads a whole regular file of at most MaxBytes into Bytes and its stamp
+// into Stamp. Devices, pipes and folders are refused without waiting on them
+// or reading a byte; a file larger than MaxBytes, also one that grows while
+// it is read, is refused after at most MaxBytes + 1 bytes. Bytes is left
+// empty unless the result is Read.
+TFileRead ReadRegularFile(const QString& path, std::int64_t MaxBytes, QByteArray& Bytes,
+                          TFileStamp& Stamp);
+
+// Reads an open stream (such as standard input) to its end in bounded
+// chunks; more than MaxBytes is refused as TooLarge.
+TFileRead ReadStream(int Descriptor, std::int64_t MaxBytes, QByteArray& Bytes);
 
 }  // namespace glimra

@@ -2,10 +2,13 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/PainterState.h"
+#include "glimra/platform/PictureBudget.h"
 
 namespace glimra {
 
@@ -60,9 +63,16 @@ std::int32_t TCustomImageList::Add(TBitmap& Image, TBitmap* Mask) {
   const QImage source = Image.Image().convertToFormat(QImage::Format_RGB32);
   const QImage mask = Mask && !Mask->Empty() ? Mask->Image() : QImage();
   const std::int32_t cells = std::max(1, source.width() / FWidth);
-  const std::int32_t first = Count();
+  // Tall cells cut from a wide strip would multiply its size; together the
+  // new cells stay within the budget of one picture.
+  if (!FitsPictureBudget(FWidth, FHeight, cells))
+    throw EInvalidGraphic("Bitmap image is not valid");
+  std::vector<QImage> pictures;
+  pictures.reserve(static_cast<std::size_t>(cells));
   for (std::int32_t cell = 0; cell < cells; ++cell) {
-    QImage picture(FWidth, FHeight, QImage::Format_ARGB32);
+    // Opaque pixels and cleared ones read the same premultiplied or not, so
+    // each cell is written in the format it is drawn in, without a copy.
+    QImage picture(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) throw EOutOfResources("Out of system resources");
     picture.fill(Qt::transparent);
     const int left = cell * FWidth;
@@ -76,8 +86,11 @@ std::int32_t TCustomImageList::Add(TBitmap& Image, TBitmap* Mask) {
         out[x - left] = in[x] | 0xFF000000u;
       }
     }
-    FImages.push_back(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    pictures.push_back(std::move(picture));
   }
+  const std::int32_t first = Count();
+  FImages.insert(FImages.end(), std::make_move_iterator(pictures.begin()),
+                 std::make_move_iterator(pictures.end()));
   return first;
 }
 

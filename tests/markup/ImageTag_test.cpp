@@ -13,6 +13,7 @@
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/ImageList.h"
+#include "glimra/platform/PictureCache.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/platform/SysUtils.h"
 #include "support/BmpBuilder.h"
@@ -549,6 +550,36 @@ TEST_F(ImageRenderTest, ImageSourcesAsTheyAppear) {
       file + "\"> folder <IMG src=\"lsys:" + dir.path().toStdString() + "\" align=\"top\">!";
   EXPECT_TRUE(test::MatchesReference(Render(markup, 240, 80), "image-sources"));
   EXPECT_TRUE(test::MatchesReference(Render(markup, 240, 150, true, 1.5), "image-sources-scaled"));
+}
+
+// Painting a panel again, or hit-testing it as the mouse moves, reads none
+// of its pictures again; a file that changes is read anew.
+TEST_F(ImageRenderTest, PicturesAreDecodedOnceAcrossPaintsAndHitTests) {
+  QTemporaryDir dir;
+  const std::string file = WriteFile(dir, "once.bmp", SmallBitmapFile());
+  const std::string text = WriteFile(dir, "text.bmp", {'n', 'o'});
+  std::string markup = "<BODY background=\"file://" + file + "\">";
+  for (int i = 0; i < 5; ++i) markup += "<A href=\"x\"><IMG src=\"file://" + file + "\"></A>";
+  markup += "<IMG src=\"res://SAMPLE\">";
+  TPictureCache& cache = TPictureCache::Shared();
+  const QImage first = Render(markup, 120, 40);
+  const std::int64_t decodes = cache.Decodes();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Render(markup, 120, 40), first);
+  TBitmap canvas;
+  canvas.SetSize(120, 40);
+  std::string anchor, plain;
+  std::int32_t x = 0, y = 0;
+  EXPECT_TRUE(RenderMarkup(canvas.Canvas(), markup, Rect(0, 0, 120, 40), nullptr, 8, 2, true, false,
+                           false, false, true, 1.0, clBlue, anchor, plain, x, y));
+  EXPECT_EQ(cache.Decodes(), decodes);
+
+  const std::string broken = "<IMG src=\"file://" + text + "\">";
+  for (int i = 0; i < 3; ++i) EXPECT_THROW(Render(broken, 40, 20), EInvalidGraphic);
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+
+  WriteFile(dir, "once.bmp", test::SampleBmp24().Bytes());  // 2 x 2 now
+  EXPECT_NE(Render(markup, 120, 40), first);
+  EXPECT_EQ(cache.Decodes(), decodes + 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "glimra/platform/Bitmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -86,8 +87,13 @@ TEST(Bitmap, SavesAsPng) {
   bitmap.SaveToPngFile(path);
   EXPECT_EQ(test::DifferingPixels(QImage(QString::fromStdString(path)), bitmap.Image()), 0);
   const std::string unwritable = dir.filePath("missing/picture.png").toStdString();
-  ExpectError<Exception>([&] { bitmap.SaveToPngFile(unwritable); },
-                         "Cannot create file \"" + unwritable + "\"");
+  // A full disk, a device or a pipe is an error, not a picture written.
+  const std::string pipe = dir.filePath("pipe.png").toStdString();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& place : {unwritable, std::string("/dev/full"), pipe}) {
+    ExpectError<Exception>([&] { bitmap.SaveToPngFile(place); },
+                           "Cannot create file \"" + place + "\"");
+  }
 }
 
 TEST(Bitmap, LoadingReportsMissingAndInvalidSources) {

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "glimra/platform/PictureBudget.h"
 #include "glimra/platform/SysUtils.h"
 #include "support/BmpBuilder.h"
 
@@ -243,7 +244,7 @@ TEST(DecodeWindowsBitmap, RunLengthDataMustStayInsidePictureAndData) {
     std::int32_t width = 4;
     std::int32_t height = 2;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"run past the row end", 1, {5, 1, 0, 1}},
       {"literal past the row end", 1, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1}},
       {"literal past the data", 1, {0, 4, 1, 1}},
@@ -255,6 +256,10 @@ TEST(DecodeWindowsBitmap, RunLengthDataMustStayInsidePictureAndData) {
       {"4-bit run past the row end", 2, {5, 0x11, 0, 1}},
       {"huge picture from a few bytes", 1, {0, 1}, 8000, 8000},
   };
+  // 66 KB of run-length data could claim 256 MB: more than the budget.
+  std::vector<std::uint8_t> endOfLines(66 * 1024, 0);
+  endOfLines.back() = 1;
+  cases.push_back({"beyond the budget with data in proportion", 1, endOfLines, 8192, 8192});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BmpFile f;
@@ -313,7 +318,7 @@ TEST(DecodeWindowsBitmap, SurvivesRandomDamage) {
     try {
       const QImage image = DecodeWindowsBitmap(bytes);
       ASSERT_EQ(image.format(), QImage::Format_RGB32);
-      ASSERT_LE(static_cast<std::int64_t>(image.width()) * image.height(), 64 * 1024 * 1024);
+      ASSERT_TRUE(FitsPictureBudget(image.width(), image.height()));
     } catch (const EInvalidGraphic&) {
     }
   }

@@ -138,5 +138,24 @@ TEST_F(ImageListTest, GetBitmapSizesToTheCellOverWhite) {
   EXPECT_EQ(Row(out, 0), (std::vector<QRgb>{W, W}));
 }
 
+// Tall cells cut from a wide strip would multiply its memory; together the
+// cells of one strip stay within the picture budget.
+TEST(TCustomImageList, CellsBeyondTheBudgetAreRefusedAndTheListKept) {
+  TImageList list(nullptr);
+  list.SetWidth(1);
+  list.SetHeight(16384);
+  TBitmap strip;
+  strip.SetSize(2, 1);
+  ASSERT_EQ(list.Add(strip, nullptr), 0);
+  strip.SetSize(1025, 1);  // 1025 cells of 64 KB: just over the budget
+  try {
+    list.Add(strip, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+  }
+  EXPECT_EQ(list.Count(), 2);
+}
+
 }  // namespace
 }  // namespace glimra

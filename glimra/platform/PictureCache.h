@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "glimra/platform/FileApi.h"
+
+namespace glimra {
+
+// Decoded pictures of bitmap files and resources, so that painting a panel
+// again, or moving the mouse over it, never reads or decodes its pictures
+// again. A file is known by its path and stamp (size, modification time,
+// identity), so a file that changes is read anew; a file that is not a valid
+// bitmap is remembered as such and raises the same error without being read
+// again. The least recently used pictures go first once the cache holds more
+// than its capacity. Used on the GUI thread only, which is where pictures are
+// drawn; it does no locking.
+class TPictureCache {
+ public:
+  // A picture at the whole budget fits, with room for the small pictures a
+  // bar shows beside it.
+  static constexpr std::int64_t kDefaultCapacityBytes = std::int64_t{96} * 1024 * 1024;
+
+  explicit TPictureCache(std::int64_t CapacityBytes = kDefaultCapacityBytes);
+  ~TPictureCache();
+  TPictureCache(const TPictureCache&) = delete;
+  TPictureCache& operator=(const TPictureCache&) = delete;
+
+  // The one the bitmaps of the GUI thread share.
+  static TPictureCache& Shared();
+
+  // The picture of a bitmap file (a code-page-1252 path), with the errors of
+  // TBitmap::LoadFromFile.
+  QImage FromFile(const std::string& Path);
+  // The picture of a bitmap resource, with the errors of
+  // TBitmap::LoadFromResourceName.
+  QImage FromResource(const std::string& Name);
+
+  void Clear();
+  std::int64_t Bytes() const { return bytes_; }
+  std::size_t Count() const { return entries_.size(); }
+  // How many times a picture was decoded since the cache was made.
+  std::int64_t Decodes() const { return decodes_; }
+
+ private:
+  struct TEntry;
+  using TKey = std::string;
+  using TUse = std::list<TKey>;
+
+  const TEntry* Find(const TKey& Key, const TFileStamp& Stamp);
+  QImage Store(const TKey& Key, const TFileStamp& Stamp, QImage Picture, bool Valid);
+  void Evict();
+  QImage Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp);
+
+  std::int64_t capacity_;
+  std::int64_t bytes_ = 0;
+  std::int64_t decodes_ = 0;
+  std::map<TKey, TEntry> entries_;
+  TUse use_;  // most recently used first
+};
+
+// The same pictures read and decoded every time, for other threads.
+QImage LoadBitmapFile(const std::string& Path);
+QImage LoadBitmapResource(const std::string& Name);
+
+}  // namespace glimra
