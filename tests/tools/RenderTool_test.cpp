@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
+#include "tests/support/BmpBuilder.h"
 #include "tests/support/Pictures.h"
 
 namespace glimra::test {
@@ -22,8 +25,10 @@ struct TRun {
   std::string Err;
 };
 
-TRun RunTool(const QStringList& args, const QByteArray& input = {}) {
+TRun RunTool(const QStringList& args, const QByteArray& input = {},
+             const QString& standardOutput = {}) {
   QProcess process;
+  if (!standardOutput.isEmpty()) process.setStandardOutputFile(standardOutput);
   process.start(QStringLiteral(GLIMRA_RENDER_BINARY), args);
   EXPECT_TRUE(process.waitForStarted());
   if (!input.isEmpty()) process.write(input);
@@ -220,6 +225,64 @@ TEST_F(RenderToolPictures, ColourAndBlinkOptionsReachTheRenderer) {
   const int white = 200 * 20;
   EXPECT_LT(CountColor(Draw({}, blink), qRgb(255, 255, 255)), white);
   EXPECT_EQ(CountColor(Draw({"--blink-off"}, blink), qRgb(255, 255, 255)), white);
+}
+
+// Input that never ends, never begins or is too large, output that cannot
+// be written and pictures beyond the budget: each is one line of error and
+// exit status 2, and nothing waits.
+TEST(RenderTool, RefusesEndlessHugeAndUnwritableFiles) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString sparse = dir.filePath("sparse.txt");
+  {
+    QFile file(sparse);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(std::int64_t{2} << 30));  // two gigabytes, none on disk
+  }
+  // A strip of 1025 columns cut into cells of 1 x 16384 would take 64 MB and more.
+  const QString strip = dir.filePath("strip.bmp");
+  {
+    BmpFile f;
+    f.width = 1025;
+    f.height = 1;
+    f.pixels.assign(1025 * 3 + 1, 0x80);
+    const std::vector<std::uint8_t> bytes = f.Bytes();
+    QFile file(strip);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  const QString out = dir.filePath("out.png");
+  struct TCase {
+    QStringList Args;
+    std::string_view Message;
+  };
+  const TCase cases[] = {
+      {{"--measure", "--file", "/dev/zero"}, "cannot read /dev/zero: not a regular file"},
+      {{"--measure", "--file", fifo}, "not a regular file"},
+      {{"--measure", "--file", sparse}, "more than 16777216 bytes"},
+      {{"--measure", "--images", fifo, "--cell", "8x8", "x"}, "not a regular file"},
+      {{"--measure", "--images", strip, "--cell", "1x16384", "x"},
+       "into cells of 1x16384: Bitmap image is not valid"},
+      {{"-o", "/dev/full", "x"}, "Cannot create file \"/dev/full\""},
+      {{"-o", fifo, "x"}, "Cannot create file"},
+      {{"-o", out, "--size", "16384x1025", "x"}, "--size must hold at most 16777216 pixels"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunTool(c.Args);
+    EXPECT_EQ(run.Exit, 2) << c.Args.join(' ').toStdString() << ": " << run.Err;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+  }
+  EXPECT_FALSE(QFile::exists(out));
+
+  // Standard input has the same cap, and a full standard output is an error.
+  const TRun endless = RunTool({"--measure", "--file", "-"}, QByteArray(16 * 1024 * 1024 + 1, 'x'));
+  EXPECT_EQ(endless.Exit, 2);
+  EXPECT_NE(endless.Err.find("standard input: more than 16777216 bytes"), std::string::npos);
+  const TRun full = RunTool({"--measure", "x"}, {}, "/dev/full");
+  EXPECT_EQ(full.Exit, 2);
+  EXPECT_NE(full.Err.find("cannot write to standard output"), std::string::npos) << full.Err;
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 #include "tools/render/RenderJob.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
+#include <cerrno>
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/BmpReader.h"
 #include "glimra/platform/CodePage.h"
+#include "glimra/platform/FileApi.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/ImageList.h"
+#include "glimra/platform/PictureBudget.h"
+#include "glimra/platform/SysUtils.h"
 
 namespace glimra::tools {
 
@@ -34,22 +43,58 @@ void TRenderJob::ResetCanvas() {
 }
 
 // The strip is a Windows bitmap file; other picture formats that Qt reads
-// are taken too, since scripts tend to have PNGs at hand.
+// are taken too, since scripts tend to have PNGs at hand. Either is read from
+// a regular file of bounded size and decoded within the picture budget.
+namespace {
+
+QImage ReadStrip(const std::string& path) {
+  constexpr std::int64_t kMaxStripBytes = kPictureBudgetBytes + 1024 * 1024;
+  QByteArray bytes;
+  TFileStamp stamp;
+  const std::string failed = "cannot load --images " + path + ": ";
+  switch (ReadRegularFile(QString::fromLocal8Bit(path.c_str()), kMaxStripBytes, bytes, stamp)) {
+    case TFileRead::Read:
+      break;
+    case TFileRead::NotRegular:
+      throw TUsageError(failed + "not a regular file");
+    case TFileRead::TooLarge:
+      throw TUsageError(failed + "more than " + std::to_string(kMaxStripBytes) + " bytes");
+    case TFileRead::CannotOpen:
+    case TFileRead::Failed:
+      throw TUsageError(failed + std::strerror(errno));
+  }
+  try {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return DecodeWindowsBitmap(std::span(data, static_cast<std::size_t>(bytes.size())));
+  } catch (const std::exception& e) {
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(static_cast<int>(kPictureBudgetBytes / (1024 * 1024)));
+    const QSize size = reader.size();
+    QImage other;
+    if (size.isValid() && FitsPictureBudget(size.width(), size.height())) other = reader.read();
+    if (other.isNull()) throw TUsageError(failed + e.what());
+    return other;
+  }
+}
+
+}  // namespace
+
 void TRenderJob::LoadImages() {
   if (!options_.ImagesPath || !options_.Cell) return;
   const std::string& path = *options_.ImagesPath;
   strip_ = std::make_unique<TBitmap>();
-  try {
-    strip_->LoadFromFile(path);
-  } catch (const std::exception& e) {
-    QImage other(QString::fromLocal8Bit(path.c_str()));
-    if (other.isNull()) throw TUsageError("cannot load --images " + path + ": " + e.what());
-    strip_->SetImage(std::move(other));
-  }
+  strip_->SetImage(ReadStrip(path));
   images_ = std::make_unique<TImageList>(nullptr);
   images_->SetWidth(options_.Cell->Width);
   images_->SetHeight(options_.Cell->Height);
-  images_->Add(*strip_, nullptr);
+  try {
+    images_->Add(*strip_, nullptr);
+  } catch (const Exception& e) {
+    throw TUsageError("cannot cut --images " + path + " into cells of " +
+                      std::to_string(options_.Cell->Width) + "x" +
+                      std::to_string(options_.Cell->Height) + ": " + e.what());
+  }
 }
 
 TRenderJob::TOutcome TRenderJob::Run(std::string_view Markup, bool HitTest, bool MeasureOnly) {

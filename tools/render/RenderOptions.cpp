@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "glimra/markup/TextHelpers.h"
+#include "glimra/platform/PictureBudget.h"
 
 namespace glimra::tools {
 
@@ -112,7 +113,14 @@ const std::map<std::string, TOptionRule>& OptionTable() {
       {"-o", {true, [](TRenderOptions& o, const std::string& v) { o.Output = v; }}},
       {"--output", {true, [](TRenderOptions& o, const std::string& v) { o.Output = v; }}},
       {"--size",
-       {true, [](TRenderOptions& o, const std::string& v) { o.Size = ParseSize(v, "--size"); }}},
+       {true,
+        [](TRenderOptions& o, const std::string& v) {
+          o.Size = ParseSize(v, "--size");
+          if (!FitsPictureBudget(o.Size.Width, o.Size.Height)) {
+            throw TUsageError("--size must hold at most " + std::to_string(kPictureBudgetPixels) +
+                              " pixels: '" + v + "'");
+          }
+        }}},
       {"--font", {true, [](TRenderOptions& o, const std::string& v) { o.FontName = v; }}},
       {"--font-size",
        {true,
@@ -235,6 +243,11 @@ Rendering:
   "file://" image and background paths resolve from the working directory.
 
   -h, --help           show this text
+
+Limits: markup from --file or standard input is at most 16 MiB; an --images
+strip at most 65 MiB. Both must be regular files (or "-"): devices and pipes
+are refused, and so is -o on one. A picture (--size, a decoded image, the
+cells of a strip together) holds at most 16777216 pixels, 64 MiB.
 
 Exit status: 0 on success, 1 when the markup raises an error (its message is
 printed), 2 for bad arguments, unreadable input or an unwritable picture.

@@ -1,11 +1,14 @@
 // glimra-render: markup to PNG, measurement and hit test from the command
 // line, for scripts and for looking at the renderer's output.
+#include <unistd.h>
+
 #include <QByteArray>
-#include <QFile>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/CodePage.h"
+#include "glimra/platform/FileApi.h"
 #include "glimra/platform/Graphics.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
@@ -26,17 +30,33 @@ using glimra::tools::TUsageError;
 constexpr int kRenderFailed = 1;
 constexpr int kUsageFailed = 2;
 
+// Markup is a panel's text: a few kilobytes as a rule. The cap leaves room
+// for long generated tests and keeps an endless or huge input from taking
+// the machine's memory.
+constexpr std::int64_t kMaxInputBytes = std::int64_t{16} * 1024 * 1024;
+
 std::string ReadInput(const std::string& Path) {
-  QFile file;
-  const bool opened = Path == "-" ? file.open(stdin, QIODevice::ReadOnly)
-                                  : (file.setFileName(QString::fromLocal8Bit(Path.c_str())),
-                                     file.open(QIODevice::ReadOnly));
-  if (!opened) throw TUsageError("cannot read " + Path + ": " + file.errorString().toStdString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    throw TUsageError("cannot read " + Path + ": " + file.errorString().toStdString());
+  QByteArray bytes;
+  glimra::TFileStamp stamp;
+  const glimra::TFileRead result =
+      Path == "-" ? glimra::ReadStream(STDIN_FILENO, kMaxInputBytes, bytes)
+                  : glimra::ReadRegularFile(QString::fromLocal8Bit(Path.c_str()), kMaxInputBytes,
+                                            bytes, stamp);
+  const std::string name = Path == "-" ? "standard input" : Path;
+  switch (result) {
+    case glimra::TFileRead::Read:
+      return bytes.toStdString();
+    case glimra::TFileRead::CannotOpen:
+      throw TUsageError("cannot read " + name + ": " + std::strerror(errno));
+    case glimra::TFileRead::NotRegular:
+      throw TUsageError("cannot read " + name + ": not a regular file");
+    case glimra::TFileRead::TooLarge:
+      throw TUsageError("cannot read " + name + ": more than " + std::to_string(kMaxInputBytes) +
+                        " bytes");
+    case glimra::TFileRead::Failed:
+      break;
   }
-  return bytes.toStdString();
+  throw TUsageError("cannot read " + name + ": " + std::strerror(errno));
 }
 
 // Scripts read standard error as one line per failure; Qt's own chatter
@@ -85,6 +105,7 @@ int main(int argc, char** argv) {
     if (options.Hit) std::cout << job.HitTest(markup) << "\n";
     if (options.Output) job.Draw(markup);
     std::cout.flush();
+    if (!std::cout) throw TUsageError("cannot write to standard output");
     if (options.Output) job.Save(*options.Output);
   } catch (const TUsageError& e) {
     std::cerr << "glimra-render: " << e.what() << "\n";

@@ -3,16 +3,22 @@
 //
 //   glimra-showbar FORM.dfm [-o PICTURE.png]
 #include <QApplication>
-#include <QFile>
+#include <QByteArray>
+#include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/FileApi.h"
 #include "glimra/platform/FormClasses.h"
 #include "glimra/platform/FormReader.h"
 #include "glimra/platform/Forms.h"
@@ -22,8 +28,16 @@ namespace {
 
 using namespace glimra;
 
+// 1: the description does not read; 2: bad arguments, input that is no
+// readable regular file within the cap, or a picture that cannot be written.
 constexpr int kReadFailed = 1;
 constexpr int kUsageFailed = 2;
+
+// A file of the tool's own that cannot be used as it stands.
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct TOptions {
   std::string Form;
@@ -47,11 +61,38 @@ bool Headless() {
   return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// A form description with a bar is a few kilobytes; the cap keeps an endless
+// or huge input from taking the machine's memory.
+constexpr std::int64_t kMaxFormBytes = std::int64_t{16} * 1024 * 1024;
+
+// The description, from a regular file only: a device or a pipe might never
+// end, or never begin.
 std::string ReadFile(const std::string& Path) {
-  QFile file(QString::fromLocal8Bit(Path.c_str()));
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception("cannot read " + Path + ": " + file.errorString().toStdString());
-  return file.readAll().toStdString();
+  QByteArray bytes;
+  TFileStamp stamp;
+  switch (ReadRegularFile(QString::fromLocal8Bit(Path.c_str()), kMaxFormBytes, bytes, stamp)) {
+    case TFileRead::Read:
+      return bytes.toStdString();
+    case TFileRead::NotRegular:
+      throw TUsageError("cannot read " + Path + ": not a regular file");
+    case TFileRead::TooLarge:
+      throw TUsageError("cannot read " + Path + ": more than " + std::to_string(kMaxFormBytes) +
+                        " bytes");
+    case TFileRead::CannotOpen:
+    case TFileRead::Failed:
+      break;
+  }
+  throw TUsageError("cannot read " + Path + ": " + std::strerror(errno));
+}
+
+// Written beside the target and moved into place once complete, so a full
+// disk is an error and leaves the old picture; devices and pipes are refused.
+bool WritePicture(const QImage& Picture, const std::string& Path) {
+  const QString name = QString::fromLocal8Bit(Path.c_str());
+  const QFileInfo target(name);
+  if (target.exists() && !target.isFile()) return false;
+  QSaveFile file(name);
+  return file.open(QIODevice::WriteOnly) && Picture.save(&file, "PNG") && file.commit();
 }
 
 // What the description's OnDrawPanel names: a swatch for each owner-drawn panel.
@@ -87,6 +128,9 @@ int main(int argc, char** argv) {
     Application->CreateForm(form);
     OfferMethods(*form);
     ReadComponent(text, *form);
+  } catch (const TUsageError& e) {
+    std::cerr << "glimra-showbar: " << e.what() << "\n";
+    return kUsageFailed;
   } catch (const std::exception& e) {
     std::cerr << "glimra-showbar: " << e.what() << "\n";
     return kReadFailed;
@@ -96,11 +140,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QImage picture = form->GrabImage();
-  if (!picture.save(QString::fromLocal8Bit(options.Picture.c_str()), "PNG")) {
-    std::cerr << "glimra-showbar: cannot write " << options.Picture << "\n";
-    return kReadFailed;
-  }
-  std::cout << "Wrote " << options.Picture << "\n";
+  const bool written = WritePicture(picture, options.Picture);
   Application->DestroyComponents();
+  if (!written) {
+    std::cerr << "glimra-showbar: cannot write " << options.Picture << "\n";
+    return kUsageFailed;
+  }
+  std::cout << "Wrote " << options.Picture << std::endl;
+  if (!std::cout) {
+    std::cerr << "glimra-showbar: cannot write to standard output\n";
+    return kUsageFailed;
+  }
   return 0;
 }
