@@ -74,17 +74,37 @@ std::int32_t RightLimit(HWND window) {
   return GripShown(window) ? client.Right - SB_GRIPSIZE : client.Right;
 }
 
-std::optional<TRect> PartRect(HWND window, const StatusData& data, UINT index) {
-  const TRect client = Client(window);
-  const std::int32_t limit = RightLimit(window);
-  if (index == SB_SIMPLEID) return Rect(0, SB_TOPMARGIN, limit, client.Bottom);
-  if (index >= data.edges.size()) return std::nullopt;
-  std::int64_t left = 0;
-  for (UINT i = 0;; ++i) {
-    const std::int64_t right = data.edges[i] == -1 ? limit : data.edges[i];
-    if (i == index) return Rect(Clamp32(left), SB_TOPMARGIN, Clamp32(right), client.Bottom);
-    left = right + SB_PARTGAP;
+// The parts' rectangles from the first, each found from the one before.
+class PartWalk {
+ public:
+  PartWalk(HWND window, const StatusData& data)
+      : data_(data), bottom_(Client(window).Bottom), limit_(RightLimit(window)) {}
+
+  bool Done() const { return index_ >= data_.edges.size(); }
+  UINT Index() const { return index_; }
+  TRect Current() const { return Rect(Clamp32(left_), SB_TOPMARGIN, Clamp32(Right()), bottom_); }
+  void Next() {
+    left_ = Right() + SB_PARTGAP;
+    ++index_;
   }
+
+ private:
+  std::int64_t Right() const {
+    return data_.edges[index_] == -1 ? limit_ : std::int64_t{data_.edges[index_]};
+  }
+
+  const StatusData& data_;
+  std::int32_t bottom_;
+  std::int32_t limit_;
+  UINT index_ = 0;
+  std::int64_t left_ = 0;
+};
+
+std::optional<TRect> PartRect(HWND window, const StatusData& data, UINT index) {
+  if (index == SB_SIMPLEID) return Rect(0, SB_TOPMARGIN, RightLimit(window), Client(window).Bottom);
+  for (PartWalk walk(window, data); !walk.Done(); walk.Next())
+    if (walk.Index() == index) return walk.Current();
+  return std::nullopt;
 }
 
 TRect GripRect(HWND window) {
@@ -326,10 +346,12 @@ void Paint(HWND window, HDC dc, const TRect& area) {
     if (auto r = PartRect(window, data, SB_SIMPLEID))
       DrawPart(window, dc, SB_SIMPLEID, data.simple, *r);
   } else {
-    for (UINT i = 0; i < data.parts.size(); ++i) {
-      const auto r = PartRect(window, data, i);
-      if (r && r->Right > r->Left && Intersects(*r, area))
-        DrawPart(window, dc, i, data.parts[i], *r);
+    // Only the parts that the paint covers are drawn: a tick that changes
+    // one part costs one part, wherever the others are and however many.
+    for (PartWalk walk(window, data); !walk.Done(); walk.Next()) {
+      const TRect r = walk.Current();
+      if (r.Right > r.Left && Intersects(r, area) && RectVisible(dc, &r))
+        DrawPart(window, dc, walk.Index(), data.parts[walk.Index()], r);
     }
   }
   if (GripShown(window)) DrawGrip(window, dc->Painter());

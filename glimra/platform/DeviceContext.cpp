@@ -71,6 +71,14 @@ QRect TDeviceContext::VisibleArea() {
   return area;
 }
 
+bool TDeviceContext::Reaches(const QRect& rect) {
+  if (!rect.intersects(VisibleArea())) return false;
+  if (state_.clip && !state_.clip->intersects(rect)) return false;
+  if (!paintRegion_) return true;
+  const QRect onDevice = Painter().combinedTransform().mapRect(QRectF(rect)).toAlignedRect();
+  return paintRegion_->intersects(onDevice);
+}
+
 const QFontMetrics& TDeviceContext::FontMetrics() {
   if (!metrics_ || !metricsFont_.isCopyOf(state_.font)) {
     metricsFont_ = state_.font;

@@ -67,6 +67,12 @@ class TDeviceContext {
   // The part of the device that drawing can reach, in logical coordinates:
   // the device's pixels under the painter's transform, within the clip.
   QRect VisibleArea();
+  // What a paint event covers, in device pixels: drawing elsewhere keeps what
+  // the device shows. A context that no paint made covers its whole device.
+  void SetPaintRegion(QRegion region) { paintRegion_ = std::move(region); }
+  // Whether drawing inside rect (logical coordinates) can change a pixel: it
+  // meets the device, the clip region and what the paint covers.
+  bool Reaches(const QRect& rect);
   // Ends an own painter so that the device can be read or resized; the next
   // drawing call begins a new one.
   void Flush();
@@ -91,6 +97,7 @@ class TDeviceContext {
   std::optional<QRegion> baseClip_;
   bool borrowed_ = false;
   std::optional<QRegion> appliedClip_;
+  std::optional<QRegion> paintRegion_;
   bool clipApplied_ = false;
   QImage scratch_;
   QFont metricsFont_;

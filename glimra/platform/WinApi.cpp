@@ -326,6 +326,12 @@ int GetClipBox(HDC dc, TRect* rect) {
   return dc->Current().clip && dc->Current().clip->rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
 }
 
+BOOL RectVisible(HDC dc, const TRect* rect) {
+  if (!dc || !rect) return FALSE;
+  const QRect area = DeviceRect(*rect);
+  return !area.isEmpty() && dc->Reaches(area) ? TRUE : FALSE;
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
   return Regions().Remove(object) ? TRUE : FALSE;
 }

@@ -64,6 +64,9 @@ int SelectClipRgn(HDC dc, HRGN region);
 // logical coordinates. Returns NULLREGION when nothing can be reached,
 // RGN_ERROR for a null device.
 int GetClipBox(HDC dc, TRect* rect);
+// Whether drawing inside rect can change what the device shows: within a
+// paint, only what the paint covers counts. FALSE for a null device or rect.
+BOOL RectVisible(HDC dc, const TRect* rect);
 // FALSE for a handle that names no object.
 BOOL DeleteObject(HGDIOBJ object);
 

@@ -209,6 +209,7 @@ class TWindow::Surface : public QWidget {
     owner_->invalid_ -= region;
     owner_->noErase_ -= region;
     TDeviceContext dc(painter);
+    dc.SetPaintRegion(region);
     const QRect bounds = region.boundingRect();
     PAINTSTRUCT ps{&dc, erase ? TRUE : FALSE,
                    Rect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1)};

@@ -183,6 +183,34 @@ TEST_F(StatusTest, OwnerDrawnPartsAreRequestedFromTheParent) {
   EXPECT_NE(image.pixelColor(42, 3), QColor(Qt::red)) << "the border stays the window's";
 }
 
+TEST_F(StatusTest, ARepaintDrawsOnlyThePartsItCoversAndMatchesAFullPaint) {
+  Make(SBARS_SIZEGRIP);
+  SetParts({40, 80, 120, 160, 200, -1});
+  for (UINT i = 0; i < 6; ++i) {
+    if (i % 2 == 0)
+      SendMessageA(status.get(), SB_SETTEXT, i | SBT_OWNERDRAW, LPARAM{1});
+    else
+      SetText(i, "old");
+  }
+  UpdateWindow(status.get());
+  TMessageSpy spy(status.get());
+
+  // The two ends change; the parts between them are not asked for.
+  SendMessageA(status.get(), SB_SETTEXT, 0 | SBT_OWNERDRAW, LPARAM{2});
+  SetText(5, "new");
+  QCoreApplication::processEvents();
+  std::vector<UINT> drawn;
+  for (const TSpiedMessage& m : spy.Sent(WM_DRAWITEM)) drawn.push_back(m.DrawItem->itemID);
+  EXPECT_EQ(drawn, std::vector<UINT>{0});
+  const QImage shown = test::ShownPicture(*status->Widget());
+  EXPECT_EQ(test::DifferingPixels(shown, Picture()), 0);
+
+  spy.Clear();
+  InvalidateRect(status.get(), nullptr, TRUE);
+  UpdateWindow(status.get());
+  EXPECT_EQ(spy.Sent(WM_DRAWITEM).size(), 3u) << "a whole repaint draws every part";
+}
+
 TEST_F(StatusTest, TabsAlignPlainText) {
   Make(0);
   SetParts({100, 200, -1});

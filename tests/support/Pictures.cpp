@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScreen>
 
 namespace glimra::test {
 
 namespace {
-QImage Normalised(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+QImage Normalised(const QImage& image) {
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
 }  // namespace
 
 int DifferingPixels(const QImage& a, const QImage& b) {
@@ -19,7 +22,16 @@ int DifferingPixels(const QImage& a, const QImage& b) {
   return count;
 }
 
-std::string DataPath(const std::string& name) { return std::string(GLIMRA_TEST_DATA) + "/" + name; }
+QImage ShownPicture(const QWidget& widget) {
+  const QWidget* top = widget.window();
+  const QImage whole = top->screen()->grabWindow(top->winId()).toImage();
+  const QRect area(widget.mapTo(top, QPoint(0, 0)), widget.size());
+  return whole.copy(area).convertToFormat(QImage::Format_ARGB32);
+}
+
+std::string DataPath(const std::string& name) {
+  return std::string(GLIMRA_TEST_DATA) + "/" + name;
+}
 
 ::testing::AssertionResult MatchesReference(const QImage& image, const std::string& name) {
   const QString path = QString::fromStdString(std::string(GLIMRA_REFERENCE_DIR) + "/" + name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 #include <string>
 
 namespace glimra::test {
@@ -13,6 +14,11 @@ namespace glimra::test {
 
 // Path of a file under tests/data.
 std::string DataPath(const std::string& name);
+
+// What a shown widget shows now, read from its window's backing store, so
+// that nothing is painted again to take the picture (grab() would repaint it
+// whole).
+QImage ShownPicture(const QWidget& widget);
 
 // Number of pixels that differ between two pictures of the same size.
 int DifferingPixels(const QImage& a, const QImage& b);
