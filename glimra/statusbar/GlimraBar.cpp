@@ -1,6 +1,7 @@
 #include "glimra/statusbar/GlimraBar.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "glimra/markup/TextHelpers.h"
@@ -41,9 +42,30 @@ constexpr std::int32_t kLastTick = 10;
 constexpr std::int32_t kBlinkShows = 5;
 constexpr std::int32_t kBlinkHides = 10;
 
-const char* LockText(int VirtualKey, const char* On) {
-  return (GetKeyState(VirtualKey) & 1) != 0 ? On : "";
-}
+// The lock keys as one tick sees them: each is read once, when the first
+// panel that shows it asks, however many panels show it.
+class TLockKeys {
+ public:
+  const char* Text(int VirtualKey, const char* On) {
+    std::optional<bool>& toggled = Slot(VirtualKey);
+    if (!toggled) toggled = (GetKeyState(VirtualKey) & 1) != 0;
+    return *toggled ? On : "";
+  }
+
+ private:
+  std::optional<bool>& Slot(int VirtualKey) {
+    switch (VirtualKey) {
+      case VK_NUMLOCK:
+        return FNum;
+      case VK_CAPITAL:
+        return FCaps;
+      default:
+        return FScroll;
+    }
+  }
+
+  std::optional<bool> FNum, FCaps, FScroll;
+};
 
 LPARAM TextParam(const std::string& Text) {
   return reinterpret_cast<LPARAM>(Text.c_str());
@@ -249,6 +271,7 @@ void TGlimraBar::PaintPanel(TGlimraPanel& Panel, const TRect& Rect) {
 }
 
 void TGlimraBar::TickPanels() {
+  TLockKeys keys;
   const std::int32_t count = FPanels.Count();
   for (std::int32_t i = 0; i < count; ++i) {
     TGlimraPanel& panel = *FPanels.Items(i);
@@ -263,13 +286,13 @@ void TGlimraBar::TickPanels() {
         panel.SetText(FormatDateTime(panel.DateFormat(), Now()));
         break;
       case psNumLock:
-        panel.SetText(LockText(VK_NUMLOCK, "NUM"));
+        panel.SetText(keys.Text(VK_NUMLOCK, "NUM"));
         break;
       case psCapsLock:
-        panel.SetText(LockText(VK_CAPITAL, "CAP"));
+        panel.SetText(keys.Text(VK_CAPITAL, "CAP"));
         break;
       case psScrollLock:
-        panel.SetText(LockText(VK_SCROLL, "SCRL"));
+        panel.SetText(keys.Text(VK_SCROLL, "SCRL"));
         break;
       case psText:
       case psOwnerDraw:

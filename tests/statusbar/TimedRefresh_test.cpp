@@ -2,6 +2,8 @@
 // blinking panels are refreshed where blinking text changes state.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "glimra/platform/Keyboard.h"
 #include "glimra/platform/MessageSpy.h"
 #include "glimra/statusbar/GlimraBar.h"
+#include "support/Pictures.h"
 
 namespace glimra {
 namespace {
@@ -34,7 +37,10 @@ class TickTest : public ::testing::Test {
     form->SetBounds(0, 0, 400, 80);
     bar->SetParent(form.get());
     SetLocalTimeSource([this] { return clock; });
-    SetKeyStateSource([this](int key) -> SHORT { return key == VK_NUMLOCK && numLock ? 1 : 0; });
+    SetKeyStateSource([this](int key) -> SHORT {
+      ++keyReads[key];
+      return key == VK_NUMLOCK && numLock ? 1 : 0;
+    });
   }
   ~TickTest() override {
     SetLocalTimeSource({});
@@ -58,6 +64,7 @@ class TickTest : public ::testing::Test {
 
   SYSTEMTIME clock = At(13, 5, 9);
   bool numLock = true;
+  std::map<int, int> keyReads;
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   TGlimraBar* bar = new TGlimraBar(form.get());
   TMessageSpy spy{[this] { return bar->HandleAllocated() ? bar->Handle() : nullptr; }};
@@ -102,6 +109,52 @@ TEST_F(TickTest, ClockDateAndLockPanelsFollowTheSystem) {
   numLock = false;
   EXPECT_EQ(Tick(), (std::vector<int>{1, 0, 1, 0, 0}));
   EXPECT_EQ(num.Text(), "");
+}
+
+TEST_F(TickTest, EachLockKeyIsReadOncePerTickHoweverManyPanelsShowIt) {
+  for (TGlimraPanelStyle style : {psNumLock, psCapsLock, psNumLock, psTime, psNumLock, psCapsLock})
+    AddPanel(style);
+  bar->HandleNeeded();
+  keyReads.clear();
+  Tick();
+  EXPECT_EQ(keyReads, (std::map<int, int>{{VK_NUMLOCK, 1}, {VK_CAPITAL, 1}}));
+  for (int i : {0, 2, 4}) EXPECT_EQ(bar->Panels().Items(i)->Text(), "NUM");
+
+  numLock = false;
+  Tick();
+  EXPECT_EQ(keyReads[VK_NUMLOCK], 2) << "read again at the next tick";
+  for (int i : {0, 2, 4}) EXPECT_EQ(bar->Panels().Items(i)->Text(), "");
+}
+
+// The clock is plain text; the others draw their markup.
+TEST_F(TickTest, ATickRepaintsOnlyThePartsWhoseContentChanged) {
+  for (TGlimraPanel* panel :
+       {&AddPanel(psTime), &AddPanel(psHTML, "<B>first</B>"), &AddPanel(psHTML, "<I>second</I>"),
+        &AddPanel(psHTML, "x <BLINK>blinks</BLINK>")})
+    panel->SetWidth(90);
+  form->Show();
+  QCoreApplication::processEvents();
+  auto tick = [this](WORD second) {
+    clock = At(13, 5, second);
+    Tick();
+    QCoreApplication::processEvents();
+    std::vector<std::int32_t> drawn;
+    for (const TSpiedMessage& m : spy.Received(CN_DRAWITEM))
+      drawn.push_back(static_cast<std::int32_t>(m.DrawItem->itemID));
+    return drawn;
+  };
+  // The tick whose refresh shows blinking text.
+  constexpr std::int32_t kBlinkTick = 5;
+  WORD second = 10;
+  while (bar->TickCount() != kBlinkTick) EXPECT_EQ(tick(++second), std::vector<std::int32_t>{});
+  EXPECT_EQ(spy.Sent(SB_SETTEXT).size(), 1u) << "only the clock's text is sent";
+
+  // The clock and the blinking panel change; the panels between are left alone.
+  EXPECT_EQ(tick(++second), std::vector<std::int32_t>{3});
+  EXPECT_EQ(test::DifferingPixels(test::ShownPicture(*bar->Handle()->Widget()),
+                                  bar->Handle()->Widget()->grab().toImage()),
+            0)
+      << "what a tick paints is what a whole paint gives";
 }
 
 TEST_F(TickTest, ReadingABarRefreshesItsClockBeforeAnyTick) {
