@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "glimra/platform/CodePage.h"
 
@@ -17,7 +19,8 @@ class TLiteralWriter {
   explicit TLiteralWriter(std::string& out) : Out(out) {}
   ~TLiteralWriter() { Flush(); }
 
-  void Add(char c) {
+  void Add(std::string_view text) {
+    const char c = text.front();
     const bool special =
         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '/' || c == ':' || c == '\'';
     if (special) {
@@ -25,7 +28,7 @@ class TLiteralWriter {
       return;
     }
     Flush();
-    Out += c == '"' ? std::string("'\"'") : std::string(1, c);
+    Out += c == '"' ? std::string_view("'\"'") : text;
   }
   void Flush() {
     if (Quoted.empty()) return;
@@ -38,13 +41,14 @@ class TLiteralWriter {
   std::string Quoted;
 };
 
-// One character of a locale pattern as a code-page byte, or nothing for the
-// invisible direction marks that some locales put around separators.
-std::optional<char> AnsiChar(QChar c) {
+// One character of a locale pattern in the code page (several bytes in
+// UTF-8), or nothing for the invisible direction marks that some locales put
+// around separators.
+std::optional<std::string> AnsiChar(QChar c) {
   if (c.category() == QChar::Other_Format) return std::nullopt;
-  const std::string ansi = QStringToAnsi(QString(c));
+  std::string ansi = QStringToAnsi(QString(c));
   if (ansi.empty()) return std::nullopt;
-  return ansi.front();
+  return ansi;
 }
 
 std::string PatternToken(QChar letter, qsizetype run) {
@@ -88,14 +92,14 @@ std::string Trimmed(std::string text) {
 // outside, stand for one. Returns where the pattern goes on.
 qsizetype TranslateQuoted(const QString& qt, qsizetype start, TLiteralWriter& literal) {
   if (start + 1 < qt.size() && qt[start + 1] == u'\'') {
-    literal.Add('\'');
+    literal.Add("'");
     return start + 2;
   }
   qsizetype i = start + 1;
   while (i < qt.size()) {
     if (qt[i] == u'\'') {
       if (i + 1 < qt.size() && qt[i + 1] == u'\'') {
-        literal.Add('\'');
+        literal.Add("'");
         i += 2;
         continue;
       }
@@ -151,8 +155,9 @@ char SeparatorOf(const QString& qt, char fallback) {
   for (const QChar c : qt) {
     if (c == u'\'') quoted = !quoted;
     if (quoted || c == u'\'' || c.isLetterOrNumber() || c.isSpace()) continue;
+    // A separator is one byte, so a character of several is no separator.
     const auto a = AnsiChar(c);
-    if (a && (*a != '?' || c == u'?')) return *a;
+    if (a && a->size() == 1 && (*a != "?" || c == u'?')) return a->front();
   }
   return fallback;
 }

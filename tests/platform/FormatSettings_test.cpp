@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "glimra/platform/DateTime.h"
+#include "support/CodePageScope.h"
 
 namespace glimra {
 namespace {
@@ -24,7 +25,7 @@ TEST(FormatSettingsFromLocale, PatternsAndSeparatorsFollowTheLocale) {
   const TFormatSettings de = FormatSettingsFromLocale(QLocale("de_DE"));
   EXPECT_EQ(de.DateSeparator, '.');
   EXPECT_EQ(de.ShortDateFormat, "dd/mm/yy");
-  EXPECT_EQ(de.LongMonthNames[2], "M\xE4rz");
+  EXPECT_EQ(de.LongMonthNames[2], "M\xC3\xA4rz");
   EXPECT_EQ(de.LongDayNames[0], "Sonntag");
   EXPECT_EQ(FormatDateTime("c", At(2001, 3, 7, 13, 5, 9), de), "07.03.01 13:05:09");
 
@@ -38,9 +39,22 @@ TEST(FormatSettingsFromLocale, PatternsAndSeparatorsFollowTheLocale) {
 
 TEST(FormatSettingsFromLocale, QuotedLocaleTextStaysLiteral) {
   const TFormatSettings pt = FormatSettingsFromLocale(QLocale("pt_BR"));
-  EXPECT_EQ(FormatDateTime("dddddd", At(2001, 3, 7), pt), "quarta-feira, 7 de mar\xE7o de 2001");
+  EXPECT_EQ(FormatDateTime("dddddd", At(2001, 3, 7), pt),
+            "quarta-feira, 7 de mar\xC3\xA7o de 2001");
   const TFormatSettings es = FormatSettingsFromLocale(QLocale("es_ES"));
   EXPECT_EQ(es.LongTimeFormat, "h:nn:ss");
+}
+
+TEST(FormatSettingsFromLocale, NamesAndLiteralsAreInTheCodePage) {
+  // Literals of several bytes stay whole, and are never taken for a separator.
+  const TFormatSettings ja = FormatSettingsFromLocale(QLocale("ja_JP"));
+  EXPECT_EQ(FormatDateTime("dddddd", At(2001, 3, 7), ja),
+            "2001\xE5\xB9\xB4" "3\xE6\x9C\x88" "7\xE6\x97\xA5\xE6\xB0\xB4\xE6\x9B\x9C\xE6\x97\xA5");
+  EXPECT_EQ(ja.DateSeparator, '/');
+
+  const test::TCodePageScope cp1252(TCodePage::Windows1252);
+  const TFormatSettings pt = FormatSettingsFromLocale(QLocale("pt_BR"));
+  EXPECT_EQ(pt.LongMonthNames[2], "mar\xE7o");
 }
 
 }  // namespace
