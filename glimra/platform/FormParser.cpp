@@ -1,6 +1,9 @@
 #include "glimra/platform/FormParser.h"
 
+#include <QString>
+
 #include "glimra/platform/Classes.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
@@ -24,6 +27,53 @@ bool IsDigit(char c) {
 bool IsWordChar(char c) {
   return IsLetter(c) || IsDigit(c);
 }
+
+constexpr std::int32_t kHighestUnicode = 0x10FFFF;
+
+// The text of #nnn codes. In code page 1252 a code is a byte. In UTF-8 a code
+// is a Unicode character, written as its UTF-8 bytes, and codes 0 to 127 are
+// bytes as in every code page; a surrogate pair (two codes in a row, as a
+// writer counting UTF-16 units makes them) is one character, and a surrogate
+// on its own becomes U+FFFD.
+class TCharCodes {
+ public:
+  explicit TCharCodes(std::string& Out) : out_(Out) {}
+  TCharCodes(const TCharCodes&) = delete;
+  TCharCodes& operator=(const TCharCodes&) = delete;
+
+  void Add(char32_t Code) {
+    if (GetAnsiCodePage() != TCodePage::Utf8 || Code < 0x80) {
+      Flush();
+      out_ += static_cast<char>(static_cast<unsigned char>(Code));
+      return;
+    }
+    if (high_ != 0 && Code >= 0xDC00 && Code <= 0xDFFF) {
+      Append(QChar::surrogateToUcs4(static_cast<char16_t>(high_), static_cast<char16_t>(Code)));
+      high_ = 0;
+      return;
+    }
+    Flush();
+    if (Code >= 0xD800 && Code <= 0xDBFF)
+      high_ = Code;
+    else
+      Append(Code >= 0xDC00 && Code <= 0xDFFF ? 0xFFFD : Code);
+  }
+
+  // A high surrogate that no low one followed.
+  void Flush() {
+    if (high_ != 0) Append(0xFFFD);
+    high_ = 0;
+  }
+
+ private:
+  void Append(char32_t Code) {
+    const char32_t units[1] = {Code};
+    out_ += QStringToAnsi(QString::fromUcs4(units, 1));
+  }
+
+  std::string& out_;
+  char32_t high_ = 0;
+};
 
 [[noreturn]] void Fail(std::int32_t line, std::string_view what) {
   throw EReadError("Line " + IntToStr(line) + ": " + std::string(what));
@@ -97,12 +147,16 @@ class TLexer {
 
   std::string StringText() {
     std::string out;
+    TCharCodes codes(out);
     while (pos_ < text_.size() && (text_[pos_] == '\'' || text_[pos_] == '#')) {
-      if (text_[pos_] == '\'')
+      if (text_[pos_] == '\'') {
+        codes.Flush();
         QuotedPiece(out);
-      else
-        CharCode(out);
+      } else {
+        codes.Add(CharCode());
+      }
     }
+    codes.Flush();
     return out;
   }
 
@@ -123,16 +177,17 @@ class TLexer {
     }
   }
 
-  void CharCode(std::string& out) {
+  char32_t CharCode() {
     const std::size_t start = ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '$') ++pos_;
     while (pos_ < text_.size() && IsWordChar(text_[pos_])) ++pos_;
     const std::string code(text_.substr(start, pos_ - start));
-    const std::optional<std::int32_t> value =
-        code.empty() || code[0] == '-' ? std::nullopt : TryStrToInt(code);
-    if (!value || *value < 0 || *value > 255)
-      Fail(line_, "expected a character code 0 to 255 but found '#" + code + "'");
-    out += static_cast<char>(static_cast<unsigned char>(*value));
+    const std::int32_t value = code.empty() || code[0] == '-' ? -1 : TryStrToInt(code).value_or(-1);
+    const std::int32_t highest = GetAnsiCodePage() == TCodePage::Utf8 ? kHighestUnicode : 255;
+    if (value < 0 || value > highest)
+      Fail(line_,
+           "expected a character code 0 to " + IntToStr(highest) + " but found '#" + code + "'");
+    return static_cast<char32_t>(value);
   }
 
   std::string_view text_;

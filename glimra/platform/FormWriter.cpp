@@ -1,6 +1,9 @@
 #include "glimra/platform/FormWriter.h"
 
+#include <QString>
+
 #include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/CodePage.h"
 
 namespace glimra {
 
@@ -112,10 +115,14 @@ class TWriter {
       return;
     }
     Line(indent, name + " = ");
-    for (std::size_t at = 0; at < text.size(); at += kStringPiece) {
-      const bool last = at + kStringPiece >= text.size();
+    // A piece never ends inside a character, so that each piece reads alone.
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = AnsiCharBoundary(text, at + kStringPiece);
+      if (end <= at) end = at + AnsiCharLength(text, at);
+      const bool last = end >= text.size();
       Line(indent + 2,
-           QuoteFormString(std::string_view(text).substr(at, kStringPiece)) + (last ? "" : " +"));
+           QuoteFormString(std::string_view(text).substr(at, end - at)) + (last ? "" : " +"));
+      at = end;
     }
   }
 
@@ -145,22 +152,39 @@ class TWriter {
 
 }  // namespace
 
+// In UTF-8 a character of several bytes is written as the #code of its
+// Unicode character, which the reader turns back into the same bytes. A byte
+// that is no part of a well-formed sequence has no code there, so it stands
+// as it is between quotes, which the reader copies byte for byte.
 std::string QuoteFormString(std::string_view Text) {
   std::string out;
   bool quoted = false;
-  for (char c : Text) {
-    if (IsPlain(c)) {
-      if (!quoted) out += '\'';
-      quoted = true;
-      out += c;
-      if (c == '\'') out += '\'';
+  const auto quote = [&](bool on) {
+    if (quoted != on) out += '\'';
+    quoted = on;
+  };
+  const bool utf8 = GetAnsiCodePage() == TCodePage::Utf8;
+  for (std::size_t at = 0; at < Text.size();) {
+    const std::size_t length = AnsiCharLength(Text, at);
+    const std::string_view character = Text.substr(at, length);
+    const auto byte = static_cast<unsigned char>(character.front());
+    at += length;
+    if (IsPlain(character.front())) {
+      quote(true);
+      out += character;
+      if (byte == '\'') out += '\'';
+    } else if (utf8 && byte >= 0x80 && length == 1) {
+      quote(true);
+      out += character;
     } else {
-      if (quoted) out += '\'';
-      quoted = false;
-      out += '#' + IntToStr(static_cast<unsigned char>(c));
+      quote(false);
+      const QString unicode = AnsiToQString(character);
+      const char32_t code = unicode.size() == 2 ? QChar::surrogateToUcs4(unicode[0], unicode[1])
+                                                : (utf8 ? unicode[0].unicode() : byte);
+      out += '#' + IntToStr(static_cast<std::int32_t>(code));
     }
   }
-  if (quoted) out += '\'';
+  quote(false);
   return out.empty() ? "''" : out;
 }
 

@@ -15,8 +15,11 @@ namespace glimra {
 // when assigned and bound to a method by name.
 std::string WriteComponent(const TComponent& Root);
 
-// A string in the form's quoting: runs of printable characters in single
-// quotes (a quote doubled), every other byte as #nnn.
+// A string in the form's quoting: runs of printable ASCII characters in
+// single quotes (a quote doubled), every other character as #nnn: a byte in
+// code page 1252, the Unicode character in UTF-8 (where a byte that belongs
+// to no well-formed sequence stays between the quotes as it is, so that it
+// reads back unchanged).
 std::string QuoteFormString(std::string_view Text);
 
 }  // namespace glimra

@@ -11,11 +11,15 @@ using test::TCodePageScope;
 
 TEST(CodePage, TextIsUtf8UnlessTheProgramChooses) {
   EXPECT_EQ(GetAnsiCodePage(), TCodePage::Utf8);
-  EXPECT_EQ(AnsiToQString("Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93"), QString::fromUtf16(u"Grüße –"));
+  EXPECT_EQ(AnsiToQString("Gr\xC3\xBC\xC3\x9F"
+                          "e \xE2\x80\x93"),
+            QString::fromUtf16(u"Grüße –"));
   {
     const TCodePageScope cp1252(TCodePage::Windows1252);
     EXPECT_EQ(GetAnsiCodePage(), TCodePage::Windows1252);
-    EXPECT_EQ(AnsiToQString("Gr\xFC\xDF" "e \x96"), QString::fromUtf16(u"Grüße –"));
+    EXPECT_EQ(AnsiToQString("Gr\xFC\xDF"
+                            "e \x96"),
+              QString::fromUtf16(u"Grüße –"));
   }
   EXPECT_EQ(GetAnsiCodePage(), TCodePage::Utf8);
 }
@@ -58,9 +62,9 @@ TEST(CodePage, CutsFallBetweenCharacters) {
   struct Case {
     std::size_t limit, boundary;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 3}, Case{4, 3}, Case{5, 3},
-                        Case{6, 6}, Case{7, 7}, Case{8, 7}, Case{10, 7}, Case{11, 11},
-                        Case{99, 11}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 3}, Case{4, 3}, Case{5, 3}, Case{6, 6},
+        Case{7, 7}, Case{8, 7}, Case{10, 7}, Case{11, 11}, Case{99, 11}}) {
     SCOPED_TRACE(c.limit);
     EXPECT_EQ(AnsiCharBoundary(text, c.limit), c.boundary);
   }

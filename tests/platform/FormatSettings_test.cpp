@@ -49,7 +49,9 @@ TEST(FormatSettingsFromLocale, NamesAndLiteralsAreInTheCodePage) {
   // Literals of several bytes stay whole, and are never taken for a separator.
   const TFormatSettings ja = FormatSettingsFromLocale(QLocale("ja_JP"));
   EXPECT_EQ(FormatDateTime("dddddd", At(2001, 3, 7), ja),
-            "2001\xE5\xB9\xB4" "3\xE6\x9C\x88" "7\xE6\x97\xA5\xE6\xB0\xB4\xE6\x9B\x9C\xE6\x97\xA5");
+            "2001\xE5\xB9\xB4"
+            "3\xE6\x9C\x88"
+            "7\xE6\x97\xA5\xE6\xB0\xB4\xE6\x9B\x9C\xE6\x97\xA5");
   EXPECT_EQ(ja.DateSeparator, '/');
 
   const test::TCodePageScope cp1252(TCodePage::Windows1252);

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/FormParser.h"
 #include "glimra/platform/FormReader.h"
 #include "glimra/platform/FormWriter.h"
 #include "glimra/platform/Graphics.h"
+#include "support/CodePageScope.h"
 
 namespace glimra {
 namespace {
@@ -198,7 +200,7 @@ TEST_F(StreamingTest, ReadsEveryKindOfValueIntoComponentsOwnedByTheRoot) {
   EXPECT_FALSE(panel.Visible);
   EXPECT_EQ(panel.Shape, shSquare);
   EXPECT_EQ(panel.Options, 0b101u);
-  EXPECT_EQ(panel.Caption, "It's\r\n two lines\xE9");
+  EXPECT_EQ(panel.Caption, "It's\r\n two lines\xC3\xA9");
   EXPECT_EQ(panel.Font.Charset(), ANSI_CHARSET);
   EXPECT_EQ(panel.Font.Color(), clRed);
   EXPECT_EQ(panel.Font.Height(), -13);
@@ -308,16 +310,75 @@ TEST_F(StreamingTest, BoundEventsAndLongStringsSurviveARoundTrip) {
   ASSERT_TRUE(copy.OnClick);
 }
 
+struct QuoteCase {
+  std::string text;
+  std::string quoted;
+};
+
+std::string ReadString(const std::string& Value) {
+  return ParseForm("object F: T\n  S = " + Value + "\nend").Properties.at(0).Value.Text;
+}
+
+void ExpectQuotesReadBack(std::initializer_list<QuoteCase> Cases) {
+  for (const QuoteCase& c : Cases) {
+    EXPECT_EQ(QuoteFormString(c.text), c.quoted) << c.text;
+    EXPECT_EQ(ReadString(c.quoted), c.text) << c.quoted;
+  }
+}
+
 TEST(FormStrings, QuoteRunsAndCodes) {
-  struct Case {
-    std::string text;
-    std::string quoted;
-  };
-  const Case cases[] = {
-      {"", "''"},         {"abc", "'abc'"},     {"'", "''''"},
-      {"\r\n", "#13#10"}, {"a\tb", "'a'#9'b'"}, {"\xE9t\xE9", "#233't'#233"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(QuoteFormString(c.text), c.quoted) << c.text;
+  // In UTF-8 a code names the Unicode character; a byte of no well-formed
+  // sequence stays between the quotes as it is.
+  ExpectQuotesReadBack({
+      {"", "''"},
+      {"abc", "'abc'"},
+      {"'", "''''"},
+      {"\r\n", "#13#10"},
+      {"a\tb", "'a'#9'b'"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x80\x93",
+       "'Gr'#252#223'e '#8211"},
+      {"\xF0\x9F\x98\x80", "#128512"},
+      {"\xE9t\xE9", "'\xE9t\xE9'"},
+      {"\xC3\xA9\x80'", "#233'\x80'''"},
+  });
+  const test::TCodePageScope cp1252(TCodePage::Windows1252);
+  ExpectQuotesReadBack({
+      {"\xE9t\xE9", "#233't'#233"},
+      {"\x80\xFF", "#128#255"},
+  });
+}
+
+TEST(FormStrings, CharacterCodesAreUnicodeInUtf8) {
+  EXPECT_EQ(ReadString("#$41#$E9"), "A\xC3\xA9");
+  // A writer counting UTF-16 units gives a surrogate pair; one alone has no
+  // character.
+  EXPECT_EQ(ReadString("#55357#56832"), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(ReadString("#55357'x'#56832"), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+  EXPECT_EQ(ReadString("#1114111"), "\xF4\x8F\xBF\xBF");
+
+  const test::TCodePageScope cp1252(TCodePage::Windows1252);
+  EXPECT_EQ(ReadString("#$41#$E9"), "A\xE9");
+  EXPECT_THROW(ReadString("#256"), EReadError);
+}
+
+TEST_F(StreamingTest, LongUtf8StringsAreCutBetweenCharacters) {
+  // After one ASCII letter every 64-byte cut falls inside a two-byte
+  // character; a piece cut there would hold a stray byte between quotes.
+  std::string caption = "x";
+  for (int i = 0; i < 100; ++i) caption += "\xC3\xA9";
+  form.SetName("F");
+  auto& w = form.Create<TWidget>();
+  w.SetName("W");
+  w.Parent = &form;
+  w.Caption = caption;
+
+  const std::string written = WriteComponent(form);
+  EXPECT_NE(written.find("#233 +\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find_first_of("\x80\xA9\xC3"), std::string::npos) << written;
+  TTestForm copy(nullptr);
+  ReadComponent(written, copy);
+  EXPECT_EQ(dynamic_cast<TWidget&>(*copy.FindComponent("W")).Caption, caption);
 }
 
 struct MalformedCase {
@@ -369,8 +430,8 @@ const MalformedCase kMalformed[] = {
      "Line 2: expected one of woBold, woWide, woTall in Options but found 'woOdd'"},
     {"object F: TTestForm\n  Caption = 'open\nend", "Line 2: unterminated string"},
     {"object F: TTestForm\n  Caption = 'a' +\nend", "Line 3: expected string but found 'end'"},
-    {"object F: TTestForm\n  Caption = #300\nend",
-     "Line 2: expected a character code 0 to 255 but found '#300'"},
+    {"object F: TTestForm\n  Caption = #1114112\nend",
+     "Line 2: expected a character code 0 to 1114111 but found '#1114112'"},
     {"object F: TTestForm\n  Font = 3\nend",
      "Line 2: property Font is an object; set its properties as Font.<name>"},
     {"object F: TTestForm\n  Gadgets = <\n    item\n      Size = 2\n    end\n    item\n",
