@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
 
@@ -9,6 +10,12 @@ namespace glimra::fuzz {
 inline void StartApplication(int* argc, char*** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication app(*argc, *argv);
+}
+
+// Forms and their controls are widgets.
+inline void StartWidgetApplication(int* argc, char*** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(*argc, *argv);
 }
 
 }  // namespace glimra::fuzz

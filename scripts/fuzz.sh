@@ -1,24 +1,52 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for SECONDS (default
-# 60) from the seeds in the repository. Crashes are written to fuzz-out/.
+# Builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers on) and runs each for SECONDS (default 60), starting from the
+# seeds in fuzz/corpus/<target>/. A crash, a sanitizer report or a leak fails
+# the script; the input that caused it is written to fuzz-out/. Only the fuzz
+# targets and the libraries they link are built. Without a clang that can
+# link libFuzzer it says so and exits 0 (the test command relies on that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+
+probe="$(mktemp -d)"
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  > "$probe/probe.cpp"
+if ! command -v clang++ >/dev/null ||
+  ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  echo "fuzz: skipped: clang with libFuzzer is not installed (Debian: clang, libclang-rt-14-dev)"
+  exit 0
+fi
+
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGLIMRA_BUILD_FUZZ=ON -DGLIMRA_BUILD_TESTS=OFF -DGLIMRA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)"
+  -DGLIMRA_BUILD_FUZZ=ON -DGLIMRA_BUILD_TESTS=OFF -DGLIMRA_BUILD_BENCH=OFF -DGLIMRA_BUILD_TOOLS=OFF \
+  -DGLIMRA_BUILD_DEMO=OFF -DGLIMRA_INSTALL=OFF >/dev/null
+cmake --build build-fuzz --target fuzz-targets --parallel "$(nproc)"
+
 export QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/glimra-runtime-$(id -u)}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p fuzz-out
+
+# New inputs go to a working corpus outside the repository, which keeps only
+# the small seeds.
 run() {
   local target=$1; shift
   local corpus="fuzz-out/corpus-$target"
   mkdir -p "$corpus"
-  cp "$@" "$corpus/"
-  "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=4096 \
-    -artifact_prefix="fuzz-out/$target-" "$corpus"
+  cp fuzz/corpus/"$target"/* "$corpus/"
+  echo "fuzz: $target for ${seconds}s"
+  "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="fuzz-out/$target-" "$@" "$corpus" \
+    2> "fuzz-out/$target.log" || {
+    tail -n 60 "fuzz-out/$target.log"
+    echo "fuzz: $target failed; see fuzz-out/$target.log and the input fuzz-out/$target-*"
+    exit 1
+  }
+  grep -E '^stat::number_of_executed_units' "fuzz-out/$target.log" || true
 }
-run render_markup samples/welcome.txt
-run bitmap_file glimra/platform/bitmaps/*.bmp
-run form_description samples/bar.dfm demo/uquorbel.dfm
+run render_markup -dict=fuzz/markup.dict
+run bitmap_file
+run form_description

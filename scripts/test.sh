@@ -2,7 +2,10 @@
 # Sets up, builds and runs every test, headless: once as released, then the
 # example program built against the installed package and as a subdirectory
 # (scripts/example-test.sh), once more with the address and undefined-behaviour
-# sanitizers (leaks included). GLIMRA_QUICK=1 skips the sanitizer run.
+# sanitizers (leaks included), and last every fuzz target for a short while
+# (scripts/fuzz.sh, GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a
+# message where clang cannot be installed). GLIMRA_QUICK=1 skips the
+# sanitizer run and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,4 +20,5 @@ if [ "${GLIMRA_QUICK:-0}" != 1 ]; then
     -DGLIMRA_SANITIZE=ON -DGLIMRA_BUILD_BENCH=OFF >/dev/null
   cmake --build build-sanitize --parallel "$(nproc)"
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" --timeout 300
+  bash scripts/fuzz.sh "${GLIMRA_FUZZ_SECONDS:-20}"
 fi
