@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "glimra/markup/EntityDecoder.h"
+#include "glimra/markup/RenderMarkup.h"
 #include "glimra/markup/TagStep.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/WinApi.h"
@@ -86,6 +87,9 @@ void MeasureRun(TLineWork& W, std::string_view Text) {
     W.Values.LineHit = true;
     W.State.AnchorHit = W.State.AnchorHref;
   }
+  // The run's box is where its text lies; the test above finds it strictly inside.
+  AddLinkBox(W.State, Rect(WrapAdd(work.Left, x0), work.Top, WrapAdd(work.Left, x1), work.Bottom),
+             Text);
 }
 
 void DrawRun(TLineWork& W, std::string_view Text) {
@@ -146,6 +150,8 @@ void ProcessTag(TLineWork& W) {
   W.Line.Markup = W.Markup;
   W.Line.TagEnd = end;
   ApplyTag(W.Canvas, W.State, W.Values, W.Line);
+  if (W.State.Links && IsLinkTag(W.Markup) && W.Markup[1] != '/')
+    W.State.Links->push_back(TMarkupLink{W.State.AnchorHref, {}, {}});
   if (W.Line.ImageDeferred) return;
   if (end != npos) {
     Take(W, end + 1);

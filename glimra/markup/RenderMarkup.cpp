@@ -1,5 +1,6 @@
 #include "glimra/markup/RenderMarkup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -33,13 +34,12 @@ void InitState(TRenderState& State, TCanvas& Canvas, TRect Bounds, TCustomImageL
   State.AnchorHref.clear();
 }
 
-}  // namespace
-
-bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCustomImageList* Images,
-                  std::int32_t HitX, std::int32_t HitY, bool HitTest, bool MeasureOnly,
-                  bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
-                  TColor LinkColor, std::string& AnchorHit, std::string& PlainText,
-                  std::int32_t& ExtentX, std::int32_t& ExtentY) {
+bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
+                    TCustomImageList* Images, std::int32_t HitX, std::int32_t HitY, bool HitTest,
+                    bool MeasureOnly, bool ScaleImages, bool KeepColors, bool BlinkOn,
+                    double ImageScale, TColor LinkColor, std::string& AnchorHit,
+                    std::string& PlainText, std::int32_t& ExtentX, std::int32_t& ExtentY,
+                    std::vector<TMarkupLink>* Links) {
   // Lines are taken from the front of this copy by moving a view over it;
   // every line's taken text is a prefix view of the same buffer.
   const std::string copy(Markup);
@@ -97,8 +97,12 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
       Canvas.Font().Assign(&DrawFont);
       std::string_view replay = LineMarkup;
       TLinePass second{&replayScan, nullptr, false};
+      State.Links = Links;
+      State.LinkBandTop = DrawRect.Top;
+      State.LinkBandBottom = DrawRect.Bottom;
       RenderMarkupLine(Canvas, replay, DrawRect, HitTest, Values, HitX, HitY, Consumed, State,
                        second);
+      State.Links = nullptr;
       if (Values.LineHit && DrawRect.Top < HitY && HitY < DrawRect.Bottom) result = true;
       DrawFont.Assign(&Canvas.Font());
     }
@@ -111,6 +115,45 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
   if (ExtentY == 0) ExtentY = Canvas.TextHeight("gh");
   Canvas.Font().Assign(&State.BaseFont);
   return result;
+}
+
+}  // namespace
+
+void AddLinkBox(TRenderState& State, TRect Box, std::string_view Text) {
+  if (!State.Links || !State.InAnchor) return;
+  std::vector<TMarkupLink>& links = *State.Links;
+  if (links.empty()) links.push_back(TMarkupLink{State.AnchorHref, {}, {}});
+  Box.Top = std::max(Box.Top, State.LinkBandTop);
+  Box.Bottom = std::min(Box.Bottom, State.LinkBandBottom);
+  links.back().Text.append(Text);
+  if (Box.Left < Box.Right && Box.Top < Box.Bottom) links.back().Boxes.push_back(Box);
+}
+
+bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCustomImageList* Images,
+                  std::int32_t HitX, std::int32_t HitY, bool HitTest, bool MeasureOnly,
+                  bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
+                  TColor LinkColor, std::string& AnchorHit, std::string& PlainText,
+                  std::int32_t& ExtentX, std::int32_t& ExtentY) {
+  return RenderDocument(Canvas, Markup, Bounds, Images, HitX, HitY, HitTest, MeasureOnly,
+                        ScaleImages, KeepColors, BlinkOn, ImageScale, LinkColor, AnchorHit,
+                        PlainText, ExtentX, ExtentY, nullptr);
+}
+
+std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
+                                     TCustomImageList* Images, TColor LinkColor) {
+  std::vector<TMarkupLink> links;
+  std::string anchor;
+  std::string plain;
+  std::int32_t extentX = 0;
+  std::int32_t extentY = 0;
+  // The hit point plays no part in where runs go; the hit test's own results
+  // are not wanted.
+  RenderDocument(Canvas, Markup, Bounds, Images, Bounds.Left, Bounds.Top, /*HitTest=*/true,
+                 /*MeasureOnly=*/false, /*ScaleImages=*/false, /*KeepColors=*/true,
+                 /*BlinkOn=*/true, 1.0, LinkColor, anchor, plain, extentX, extentY, &links);
+  // A link tag whose line ends before any of its text has nothing to show.
+  std::erase_if(links, [](const TMarkupLink& link) { return link.Boxes.empty(); });
+  return links;
 }
 
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Types.h"
@@ -12,6 +13,7 @@
 namespace glimra {
 
 class TCustomImageList;
+struct TMarkupLink;
 
 // State of one RenderMarkup call, shared by the line renderer and the tag
 // handlers. The outputs refer to the caller's variables, so that whatever was
@@ -43,7 +45,17 @@ struct TRenderState {
   std::int32_t ImageWidth = 0;
   std::int32_t ImageHeight = 0;
   std::int32_t EntityCursor = 0;
+
+  // Set only while a second pass of MarkupLinks runs: the links met so far,
+  // and the line's band, outside which the hit test finds nothing.
+  std::vector<TMarkupLink>* Links = nullptr;
+  std::int32_t LinkBandTop = 0;
+  std::int32_t LinkBandBottom = 0;
 };
+
+// While MarkupLinks runs, adds Box (cut to the line's band) and Text to the
+// link being laid out; otherwise does nothing.
+void AddLinkBox(TRenderState& State, TRect Box, std::string_view Text);
 
 // The per-line values that the document renderer owns and hands to each pass.
 struct TLineValues {
