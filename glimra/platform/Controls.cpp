@@ -759,6 +759,18 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc,
     if (child->Owner() == Root) Proc(child);
 }
 
+void TWinControl::SetTabStop(bool Value) {
+  if (Value == FTabStop) return;
+  FTabStop = Value;
+  if (!FHandle) return;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(FHandle, GWL_STYLE));
+  SetWindowLongPtrA(FHandle, GWL_STYLE, Value ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
+
+bool TWinControl::Focused() const {
+  return FHandle && GetFocus() == FHandle;
+}
+
 // --- windows ---
 
 void TWinControl::CreateParams(TCreateParams& Params) {
@@ -771,6 +783,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   }
   if (Visible()) Params.Style |= WS_VISIBLE;
   if (!Enabled()) Params.Style |= WS_DISABLED;
+  if (FTabStop) Params.Style |= WS_TABSTOP;
   Params.X = Left();
   Params.Y = Top();
   Params.Width = Width();

@@ -413,6 +413,11 @@ class TWinControl : public TControl {
   bool HandleAllocated() const { return FHandle != nullptr; }
   void HandleNeeded();
   bool Showing() const;
+  // Whether Tab stops at the control's window.
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  // Whether the control's window has the keyboard focus.
+  bool Focused() const;
 
   std::int32_t ControlCount() const { return static_cast<std::int32_t>(FControls.size()); }
   TControl* Controls(std::int32_t Index) const;
@@ -491,6 +496,7 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;
   std::int32_t FAlignLevel = 0;
   bool FAligning = false;
+  bool FTabStop = false;
 };
 
 }  // namespace glimra

@@ -52,18 +52,6 @@ int NamedKey(int key) {
   return 0;
 }
 
-// The virtual-key code of a key event, or 0 for keys without one here.
-// Letters and digits are their own codes in both systems.
-int VirtualKeyOf(const QKeyEvent& event) {
-  const int key = event.key();
-  if (event.modifiers() & Qt::KeypadModifier) {
-    if (const int vk = KeypadKey(key)) return vk;
-  }
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
-  return NamedKey(key);
-}
-
 int VirtualButtonOf(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
@@ -152,6 +140,17 @@ SHORT KeyboardState(int nVirtKey) {
 }
 
 }  // namespace
+
+// Letters and digits are their own codes in both systems.
+int VirtualKeyOf(const QKeyEvent& event) {
+  const int key = event.key();
+  if (event.modifiers() & Qt::KeypadModifier) {
+    if (const int vk = KeypadKey(key)) return vk;
+  }
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  return NamedKey(key);
+}
 
 // Presses that come before the first question must count too.
 Q_COREAPP_STARTUP_FUNCTION(InstallTracker)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+class QKeyEvent;
+
 namespace glimra {
 
 using SHORT = std::int16_t;
@@ -51,6 +53,9 @@ inline constexpr int VK_SCROLL = 0x91;
 // follows the presses seen since the application started, all off at first.
 // Unknown codes give 0.
 SHORT GetKeyState(int nVirtKey);
+
+// The virtual-key code of a Qt key event, or 0 for keys without one here.
+int VirtualKeyOf(const QKeyEvent& event);
 
 // Replaces GetKeyState's answers, for tests; an empty function restores the
 // keyboard.

@@ -1,9 +1,12 @@
 #include "glimra/platform/Window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,6 +20,7 @@
 
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/Keyboard.h"
 
 namespace glimra {
 
@@ -160,6 +164,33 @@ void NotifyGeometry(HWND window, const std::optional<QRect>& old) {
     SendMessageA(window, WM_MOVE, 0, MAKELPARAM(now.x(), now.y()));
 }
 
+// A child window with WS_TABSTOP is reached with Tab; clicks do not focus it,
+// so that pressing a control acts without moving the keyboard's place.
+void ApplyFocusPolicy(HWND window) {
+  const DWORD style = window->Style();
+  const bool tabStop = (style & WS_CHILD) && (style & WS_TABSTOP);
+  window->Widget()->setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// Asks a window of ours for its accessible object (WM_GETOBJECT); a window
+// that answers 0 gets Qt's own description of a plain widget.
+QAccessibleInterface* WindowAccessibleFactory(const QString& /*className*/, QObject* object) {
+  const HWND window = WindowFromWidget(object);
+  if (!window) return nullptr;
+  const LRESULT answer = DeliverFromSystem(window, WM_GETOBJECT, 0, OBJID_CLIENT);
+  return reinterpret_cast<QAccessibleInterface*>(answer);
+}
+
+// Factories installed later are asked first, so ours goes in after the
+// application's, which is there once a widget can exist.
+void InstallAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&WindowAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 // The widget behind a window: it turns Qt's events into the window's messages.
@@ -178,6 +209,7 @@ class TWindow::Surface : public QWidget {
   }
 
   bool Busy() const { return depth_ > 0; }
+  TWindow* Owner() const { return owner_; }
   void Orphan() { owner_ = nullptr; }
 
  protected:
@@ -188,6 +220,13 @@ class TWindow::Surface : public QWidget {
         ToolTip(static_cast<QHelpEvent*>(e));
         return true;
       }
+      case QEvent::KeyPress:
+        // Tab moves the focus on unless the window asks for the key itself.
+        if (WantsTab(static_cast<QKeyEvent*>(e))) {
+          keyPressEvent(static_cast<QKeyEvent*>(e));
+          return true;
+        }
+        break;
       case QEvent::ApplicationPaletteChange:
         if (isWindow()) Send(WM_SYSCOLORCHANGE, 0, 0);
         break;
@@ -258,6 +297,11 @@ class TWindow::Surface : public QWidget {
     Send(WM_MOUSELEAVE, 0, 0);
   }
 
+  void keyPressEvent(QKeyEvent* e) override { Key(e, WM_KEYDOWN); }
+  void keyReleaseEvent(QKeyEvent* e) override { Key(e, WM_KEYUP); }
+  void focusInEvent(QFocusEvent*) override { Send(WM_SETFOCUS, 0, 0); }
+  void focusOutEvent(QFocusEvent*) override { Send(WM_KILLFOCUS, 0, 0); }
+
   void timerEvent(QTimerEvent* e) override {
     if (!owner_) return;
     for (const auto& [id, timer] : owner_->timers_) {
@@ -293,6 +337,30 @@ class TWindow::Surface : public QWidget {
     const Depth depth(*this);
     DeliverFromSystem(owner_, message, wParam, lParam);
     return owner_ != nullptr;
+  }
+
+  // Repeat count 1; bit 30 for a key that was already down, bit 31 for a release.
+  void Key(QKeyEvent* e, UINT message) {
+    const int vk = VirtualKeyOf(*e);
+    if (vk == 0 || !owner_) {
+      e->ignore();
+      return;
+    }
+    LPARAM flags = 1;
+    if (e->isAutoRepeat() || message == WM_KEYUP) flags |= LPARAM{1} << 30;
+    if (message == WM_KEYUP) flags |= LPARAM{1} << 31;
+    Send(message, static_cast<WPARAM>(vk), flags);
+  }
+
+  bool WantsTab(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (!owner_) return false;
+    const Depth depth(*this);
+    MSG msg{owner_, WM_KEYDOWN, static_cast<WPARAM>(VK_TAB), 1};
+    const LRESULT code = DeliverFromSystem(owner_, WM_GETDLGCODE, static_cast<WPARAM>(VK_TAB),
+                                           reinterpret_cast<LPARAM>(&msg));
+    return owner_ && (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0;
   }
 
   static LPARAM Position(QMouseEvent* e) {
@@ -454,8 +522,10 @@ std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view classNa
   window->id_ = id;
   window->parent_ = parent;
   window->proc_ = procedure ? std::move(procedure) : TWindowProc(info.lpfnWndProc);
+  InstallAccessibleFactory();
   window->widget_ =
       std::make_unique<TWindow::Surface>(*window, parent ? parent->Widget() : nullptr);
+  ApplyFocusPolicy(window.get());
   // Everything starts out needing an erase, as a new window does.
   window->invalid_ = QRegion(0, 0, std::max(width, 0), std::max(height, 0));
   window->serial_ = ++System().serials;
@@ -603,6 +673,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
   switch (index) {
     case GWL_STYLE:
       window->style_ = static_cast<DWORD>(value);
+      ApplyFocusPolicy(window);
       break;
     case GWL_EXSTYLE:
       window->exStyle_ = static_cast<DWORD>(value);
@@ -722,6 +793,21 @@ BOOL ShowWindow(HWND window, int command) {
     window->Widget()->show();
   }
   return wasVisible;
+}
+
+HWND WindowFromWidget(const QObject* widget) {
+  const auto* surface = dynamic_cast<const TWindow::Surface*>(widget);
+  return surface ? surface->Owner() : nullptr;
+}
+
+HWND GetFocus() {
+  return WindowFromWidget(QApplication::focusWidget());
+}
+
+HWND SetFocus(HWND window) {
+  const HWND previous = GetFocus();
+  if (window && IsWindow(window)) window->Widget()->setFocus(Qt::OtherFocusReason);
+  return previous;
 }
 
 BOOL IsWindowVisible(HWND window) {

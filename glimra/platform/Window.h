@@ -17,6 +17,7 @@
 #include "glimra/platform/Types.h"
 #include "glimra/platform/WinApi.h"
 
+class QObject;
 class QWidget;
 
 namespace glimra {
@@ -46,6 +47,8 @@ inline constexpr DWORD WS_SYSMENU = 0x00080000;
 inline constexpr DWORD WS_THICKFRAME = 0x00040000;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+// A child window that keyboard navigation (Tab) stops at.
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
@@ -159,6 +162,7 @@ class TWindow {
   friend BOOL SetPropA(HWND, const char*, LPARAM);
   friend LPARAM GetPropA(HWND, const char*);
   friend LPARAM RemovePropA(HWND, const char*);
+  friend HWND WindowFromWidget(const QObject*);
 
   struct Timer {
     int qtId = 0;
@@ -259,6 +263,16 @@ BOOL IsWindowVisible(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 HWND GetParent(HWND window);
+// The window whose surface the widget is, or nullptr for any other object.
+HWND WindowFromWidget(const QObject* widget);
+// The window with the keyboard focus, or nullptr when it is none of ours.
+// SetFocus gives it to a window and returns the one that had it; a window
+// receives the keys (WM_KEYDOWN, WM_KEYUP) between WM_SETFOCUS and
+// WM_KILLFOCUS. Tab and Shift+Tab move the focus between WS_TABSTOP windows
+// unless the window with the focus answers WM_GETDLGCODE with DLGC_WANTTAB,
+// which it is asked with the key's MSG in lParam.
+HWND GetFocus();
+HWND SetFocus(HWND window);
 HWND SetParent(HWND window, HWND newParent);
 // Brings the window to the top of its siblings.
 BOOL BringWindowToTop(HWND window);

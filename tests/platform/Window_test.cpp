@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
 
+#include "glimra/platform/Keyboard.h"
 #include "glimra/platform/MessageSpy.h"
 
 namespace glimra {
@@ -26,6 +28,18 @@ struct Recorder {
   }
 };
 
+// Takes Tab for itself while its flag says so.
+struct TabTaker {
+  static inline bool wants = true;
+  static LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_GETDLGCODE) {
+      const auto* msg = reinterpret_cast<const MSG*>(lp);
+      return msg && msg->wParam == static_cast<WPARAM>(VK_TAB) && wants ? DLGC_WANTTAB : 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+  }
+};
+
 class WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -37,6 +51,9 @@ class WindowTest : public ::testing::Test {
     RegisterClassA(&info);
     info.style = 0;
     info.lpszClassName = "GlimraTestNoDbl";
+    RegisterClassA(&info);
+    info.lpfnWndProc = TabTaker::Proc;
+    info.lpszClassName = "GlimraTestTabTaker";
     RegisterClassA(&info);
   }
   void SetUp() override { Recorder::seen.clear(); }
@@ -247,6 +264,55 @@ TEST_F(WindowTest, MouseEventsBecomeButtonMessages) {
   EXPECT_EQ(spy.Received(WM_CONTEXTMENU).size(), 1u);
   ASSERT_EQ(topSpy.Received(WM_CONTEXTMENU).size(), 1u);
   EXPECT_EQ(topSpy.Received(WM_CONTEXTMENU)[0].WParam, reinterpret_cast<WPARAM>(plain.get()));
+}
+
+// Tab moves between WS_TABSTOP windows and skips the others, unless the
+// window with the focus answers WM_GETDLGCODE for it; keys reach the window
+// with the focus as WM_KEYDOWN and WM_KEYUP.
+TEST_F(WindowTest, KeyboardFocusAndKeys) {
+  auto top = Top();
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  auto first = CreateWindowExA(0, "GlimraTestPlain", "", style, 0, 0, 20, 20, top.get());
+  auto skipped = Child(top.get());
+  auto taker = CreateWindowExA(0, "GlimraTestTabTaker", "", style, 40, 0, 20, 20, top.get());
+  TMessageSpy firstSpy(first.get());
+  TMessageSpy takerSpy(taker.get());
+  top->Widget()->show();
+  top->Widget()->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(top->Widget()->isActiveWindow());
+  auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &up);
+  };
+
+  SetFocus(first.get());
+  EXPECT_EQ(GetFocus(), first.get());
+  EXPECT_EQ(firstSpy.Received(WM_SETFOCUS).size(), 1u);
+  press(Qt::Key_Return);
+  ASSERT_EQ(firstSpy.Received(WM_KEYDOWN).size(), 1u);
+  EXPECT_EQ(firstSpy.Received(WM_KEYDOWN)[0].WParam, static_cast<WPARAM>(VK_RETURN));
+  EXPECT_EQ(firstSpy.Received(WM_KEYUP).size(), 1u);
+
+  press(Qt::Key_Tab);
+  EXPECT_EQ(GetFocus(), taker.get()) << "the window without WS_TABSTOP is skipped";
+  EXPECT_EQ(firstSpy.Received(WM_KILLFOCUS).size(), 1u);
+  EXPECT_EQ(firstSpy.Received(WM_KEYDOWN).size(), 1u) << "Tab moved on, it was no key";
+
+  TabTaker::wants = true;
+  press(Qt::Key_Tab);
+  EXPECT_EQ(GetFocus(), taker.get());
+  ASSERT_EQ(takerSpy.Received(WM_KEYDOWN).size(), 1u);
+  EXPECT_EQ(takerSpy.Received(WM_KEYDOWN)[0].WParam, static_cast<WPARAM>(VK_TAB));
+  TabTaker::wants = false;
+  press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(GetFocus(), first.get());
+
+  SetWindowLongPtrA(first.get(), GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  EXPECT_EQ(first->Widget()->focusPolicy(), Qt::NoFocus) << "dropping WS_TABSTOP takes it out";
+  TabTaker::wants = true;
 }
 
 TEST_F(WindowTest, DestroyingAParentFirstDetachesItsChildren) {
