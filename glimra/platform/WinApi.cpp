@@ -344,6 +344,27 @@ BOOL RestoreDC(HDC dc, int savedDC) {
   return dc && dc->Restore(savedDC) ? TRUE : FALSE;
 }
 
+BOOL DrawFocusRect(HDC dc, const TRect* rect) {
+  if (!dc || !rect) return FALSE;
+  const QRect r = DeviceRect(*rect);
+  if (r.isEmpty()) return TRUE;
+  QPainter& painter = dc->Painter();
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+  // Each pixel is inverted at most once, corners included.
+  auto dot = [&painter](int x, int y) { painter.fillRect(x, y, 1, 1, Qt::black); };
+  for (int x = r.left(); x <= r.right(); x += 2) {
+    dot(x, r.top());
+    if (r.bottom() != r.top()) dot(x, r.bottom());
+  }
+  for (int y = r.top() + 2; y < r.bottom(); y += 2) {
+    dot(r.left(), y);
+    if (r.right() != r.left()) dot(r.right(), y);
+  }
+  painter.restore();
+  return TRUE;
+}
+
 BOOL InflateRect(TRect* rect, int dx, int dy) {
   if (!rect) return FALSE;
   rect->Left = Wrap32(std::int64_t{rect->Left} - dx);

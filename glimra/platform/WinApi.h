@@ -74,6 +74,10 @@ BOOL DeleteObject(HGDIOBJ object);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int savedDC);
 
+// Inverts every other pixel along the inside of rect, the dotted frame that
+// marks the keyboard's place; drawing it again takes it away.
+BOOL DrawFocusRect(HDC dc, const TRect* rect);
+
 // Coordinates wrap around in 32 bits, as the system's do.
 BOOL InflateRect(TRect* rect, int dx, int dy);
 // number * numerator / denominator rounded to the nearest integer (halves

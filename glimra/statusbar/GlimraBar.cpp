@@ -94,6 +94,10 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
   MessageHandler(CM_SYSFONTCHANGED, &TGlimraBar::CMSysFontChanged);
   MessageHandler(CN_DRAWITEM, &TGlimraBar::CNDrawItem);
   MessageHandler(CM_HINTSHOW, &TGlimraBar::CMHintShow);
+  MessageHandler(WM_SETFOCUS, &TGlimraBar::WMSetFocus);
+  MessageHandler(WM_KILLFOCUS, &TGlimraBar::WMKillFocus);
+  MessageHandler(WM_GETDLGCODE, &TGlimraBar::WMGetDlgCode);
+  MessageHandler(WM_KEYDOWN, &TGlimraBar::WMKeyDown);
 
   SetControlStyle({csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
   SetColor(clBtnFace);
@@ -215,6 +219,7 @@ void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
     if (count == 0) SendMessageA(Handle(), SB_SETTEXT, 0, TextParam(std::string()));
   }
   for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
+  if (UpdateParts) UpdateTabStop();
 }
 
 void TGlimraBar::SyncPanel(std::int32_t Index, bool PushText) {
@@ -360,11 +365,129 @@ void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
 void TGlimraBar::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   TWinControl::MouseDown(Button, Shift, X, Y);
   const std::string anchor = AnchorAtPoint(X, Y);
-  if (anchor.empty()) return;
-  if (OpensThroughShell(anchor))
-    ShellExecuteA(nullptr, "open", anchor.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (!anchor.empty()) PressAnchor(anchor);
+}
+
+void TGlimraBar::PressAnchor(const std::string& Anchor) {
+  if (OpensThroughShell(Anchor))
+    ShellExecuteA(nullptr, "open", Anchor.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   else if (OnAnchorClick)
-    OnAnchorClick(this, anchor);
+    OnAnchorClick(this, Anchor);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TRect TGlimraBar::PanelRect(std::int32_t Index) {
+  TRect rect = PartRect(Handle(), Index);
+  InflateRect(&rect, -SB_BORDERWIDTH, -SB_BORDERWIDTH);
+  return rect;
+}
+
+std::vector<TMarkupLink> TGlimraBar::PanelLinks(std::int32_t Index) {
+  if (!HandleAllocated() || Index < 0 || Index >= std::min(FPanels.Count(), kMaxPanelParts))
+    return {};
+  const TGlimraPanel& panel = *FPanels.Items(Index);
+  if (panel.Style() != psHTML) return {};
+  // Laid out in the control's font, as a paint lays it out, and the canvas
+  // keeps the font the hit test relies on.
+  TFont kept;
+  kept.Assign(&FCanvas.Font());
+  struct TRestoreFont {
+    TCanvas& canvas;
+    TFont& font;
+    ~TRestoreFont() { canvas.Font().Assign(&font); }
+  } restore{FCanvas, kept};
+  FCanvas.Font().Assign(&Font());
+  return MarkupLinks(FCanvas, panel.Text(), PanelRect(Index), FImages, FURLColor);
+}
+
+std::vector<TBarLink> TGlimraBar::KeyboardLinks() {
+  std::vector<TBarLink> links;
+  const std::int32_t count = HandleAllocated() ? std::min(FPanels.Count(), kMaxPanelParts) : 0;
+  for (std::int32_t i = 0; i < count; ++i)
+    for (TMarkupLink& link : PanelLinks(i)) links.push_back(TBarLink{i, std::move(link)});
+  return links;
+}
+
+// Tab stops at the bar only while it shows a link.
+void TGlimraBar::UpdateTabStop() {
+  if (HandleAllocated()) SetTabStop(!KeyboardLinks().empty());
+}
+
+void TGlimraBar::InvalidateLink(std::int32_t Index) {
+  const std::vector<TBarLink> links = KeyboardLinks();
+  if (Index < 0 || Index >= static_cast<std::int32_t>(links.size())) return;
+  const TRect part = PartRect(Handle(), links[static_cast<std::size_t>(Index)].Panel);
+  InvalidateRect(Handle(), &part, TRUE);
+}
+
+void TGlimraBar::MoveFocus(std::int32_t To) {
+  InvalidateLink(FFocusLink);
+  FFocusLink = To;
+  InvalidateLink(FFocusLink);
+}
+
+void TGlimraBar::WMSetFocus(TMessage& Message) {
+  Inherited(Message);
+  const auto count = static_cast<std::int32_t>(KeyboardLinks().size());
+  if (count == 0) return;
+  // Coming back with Shift+Tab lands on the last link.
+  MoveFocus(GetKeyState(VK_SHIFT) < 0 ? count - 1 : 0);
+}
+
+void TGlimraBar::WMKillFocus(TMessage& Message) {
+  Inherited(Message);
+  MoveFocus(-1);
+}
+
+void TGlimraBar::WMGetDlgCode(TMessage& Message) {
+  Inherited(Message);
+  const auto* msg = reinterpret_cast<const MSG*>(Message.LParam);
+  if (!msg || msg->message != WM_KEYDOWN || msg->wParam != static_cast<WPARAM>(VK_TAB)) return;
+  // Tab stays in the bar while there is a link to go to; past the last
+  // (or before the first) it moves on.
+  const auto count = static_cast<std::int32_t>(KeyboardLinks().size());
+  const std::int32_t next = FFocusLink + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+  if (FFocusLink >= 0 && next >= 0 && next < count) Message.Result |= DLGC_WANTTAB;
+}
+
+void TGlimraBar::WMKeyDown(TMessage& Message) {
+  const std::vector<TBarLink> links = KeyboardLinks();
+  const auto count = static_cast<std::int32_t>(links.size());
+  const bool focused = FFocusLink >= 0 && FFocusLink < count;
+  switch (Message.WParam) {
+    case VK_TAB: {
+      const std::int32_t next = FFocusLink + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+      if (focused && next >= 0 && next < count) MoveFocus(next);
+      return;
+    }
+    case VK_RETURN:
+    case VK_SPACE:
+      if (focused) PressAnchor(links[static_cast<std::size_t>(FFocusLink)].Link.Href);
+      return;
+    default:
+      Inherited(Message);
+  }
+}
+
+// The focus rectangle goes around each line's part of the link, over what
+// the native window has just painted.
+void TGlimraBar::DrawLinkFocus(HDC DC) {
+  if (FFocusLink < 0 || !DC) return;
+  const std::vector<TBarLink> links = KeyboardLinks();
+  if (FFocusLink >= static_cast<std::int32_t>(links.size())) return;
+  std::vector<TRect> rings;
+  for (const TRect& box : links[static_cast<std::size_t>(FFocusLink)].Link.Boxes) {
+    if (!rings.empty() && box.Top < rings.back().Bottom && rings.back().Top < box.Bottom &&
+        box.Left >= rings.back().Left) {
+      TRect& ring = rings.back();
+      ring = Rect(ring.Left, std::min(ring.Top, box.Top), std::max(ring.Right, box.Right),
+                  std::max(ring.Bottom, box.Bottom));
+    } else {
+      rings.push_back(box);
+    }
+  }
+  for (const TRect& ring : rings) DrawFocusRect(DC, &ring);
 }
 
 // ---------------------------------------------------------------- messages
@@ -374,8 +497,13 @@ void TGlimraBar::WMGetTextLength(TMessage& Message) {
 }
 
 void TGlimraBar::WMPaint(TMessage& Message) {
+  bool pushed = false;
+  for (std::int32_t i = 0; i < std::min(FPanels.Count(), kMaxPanelParts); ++i)
+    pushed = pushed || FPanels.Items(i)->TextPending();
   SyncPanels(false, true);
+  if (pushed) UpdateTabStop();
   Inherited(Message);
+  if (Focused()) DrawLinkFocus(reinterpret_cast<HDC>(Message.WParam));
 }
 
 void TGlimraBar::WMSize(TMessage& /*Message*/) {

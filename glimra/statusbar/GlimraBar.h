@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Classes.h"
@@ -15,6 +16,13 @@ namespace glimra {
 
 class TCustomImageList;
 class TGlimraBar;
+
+// A link the keyboard can reach: the panel it is in, and the link as the
+// panel draws it there.
+struct TBarLink {
+  std::int32_t Panel = -1;
+  TMarkupLink Link;
+};
 
 // Raised with the href of a link (empty for OnAnchorExit).
 using TAnchorClick = std::function<void(TObject* Sender, const std::string& Anchor)>;
@@ -84,6 +92,20 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   // paint left, whatever the panel's style.
   std::string AnchorAtPoint(std::int32_t X, std::int32_t Y);
 
+  // The links of the formatted panels with parts, in panel order, laid out
+  // where the panels draw them; what Tab moves through. Without a window
+  // there are none.
+  std::vector<TBarLink> KeyboardLinks();
+  // The links of one formatted panel, or none; laid out as KeyboardLinks.
+  std::vector<TMarkupLink> PanelLinks(std::int32_t Index);
+  // The rectangle a panel draws in: its part inside the border.
+  TRect PanelRect(std::int32_t Index);
+  // The index in KeyboardLinks of the link with the keyboard's focus rectangle,
+  // or -1 while the bar has no focus.
+  std::int32_t FocusedLink() const { return FFocusLink; }
+  // Does what a press on a link does: opens it on the desktop or reports it.
+  void PressAnchor(const std::string& Anchor);
+
   TDrawPanelEvent OnDrawPanel;
   TNotifyEvent OnHint;
   TAnchorClick OnAnchorClick;
@@ -121,6 +143,14 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void CMSysFontChanged(TMessage& Message);
   void CNDrawItem(TMessage& Message);
   void CMHintShow(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+  void WMKeyDown(TMessage& Message);
+  void MoveFocus(std::int32_t To);
+  void InvalidateLink(std::int32_t Index);
+  void DrawLinkFocus(HDC DC);
+  void UpdateTabStop();
   void RefreshBlink(TGlimraPanel& Panel);
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
@@ -139,6 +169,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   std::int32_t FHintPanel = -1;
   std::string FLastAnchor;
   bool FAnchorHint = false;
+  std::int32_t FFocusLink = -1;
 };
 
 // Makes TGlimraBar and its panel classes known to the component streaming.
