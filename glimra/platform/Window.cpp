@@ -51,6 +51,9 @@ struct WindowSystem {
   TWindowExceptionHandler exceptions;
   TPoint cursor;
   HWND mouseWindow = nullptr;
+  // Focus rectangles show once the keyboard has been used, as on the native
+  // platform, so that a window used with the mouse shows none.
+  bool keyboardCues = false;
 };
 
 WindowSystem& System() {
@@ -297,9 +300,16 @@ class TWindow::Surface : public QWidget {
     Send(WM_MOUSELEAVE, 0, 0);
   }
 
-  void keyPressEvent(QKeyEvent* e) override { Key(e, WM_KEYDOWN); }
+  void keyPressEvent(QKeyEvent* e) override {
+    System().keyboardCues = true;
+    Key(e, WM_KEYDOWN);
+  }
   void keyReleaseEvent(QKeyEvent* e) override { Key(e, WM_KEYUP); }
-  void focusInEvent(QFocusEvent*) override { Send(WM_SETFOCUS, 0, 0); }
+  void focusInEvent(QFocusEvent* e) override {
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+      System().keyboardCues = true;
+    Send(WM_SETFOCUS, 0, 0);
+  }
   void focusOutEvent(QFocusEvent*) override { Send(WM_KILLFOCUS, 0, 0); }
 
   void timerEvent(QTimerEvent* e) override {
@@ -616,6 +626,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(window->text_.size());
+    case WM_QUERYUISTATE:
+      return System().keyboardCues ? 0 : UISF_HIDEFOCUS;
     case WM_ERASEBKGND: {
       auto* dc = reinterpret_cast<HDC>(wParam);
       if (!dc || window->classBackground_ == clNone) return 0;

@@ -228,7 +228,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(const TWindowProc& procedure, HWND window, UINT message, WPARAM wParam,
                         LPARAM lParam);
-// The default processing: window text, erasing with the class background,
+// The default processing: window text, UISF_HIDEFOCUS until a key is pressed
+// or the focus moves by Tab, erasing with the class background,
 // painting on request, the arrow cursor, WM_CONTEXTMENU passed to the parent
 // and WM_CONTEXTMENU raised by a right-button release, WM_CLOSE hiding the window.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

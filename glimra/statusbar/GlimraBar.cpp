@@ -474,6 +474,7 @@ void TGlimraBar::WMKeyDown(TMessage& Message) {
 // the native window has just painted.
 void TGlimraBar::DrawLinkFocus(HDC DC) {
   if (FFocusLink < 0 || !DC) return;
+  if (SendMessageA(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return;
   const std::vector<TBarLink> links = KeyboardLinks();
   if (FFocusLink >= static_cast<std::int32_t>(links.size())) return;
   std::vector<TRect> rings;

@@ -111,8 +111,9 @@ TEST_F(KeyboardLinksTest, TabWalksTheLinksAndReturnOrSpacePressesThem) {
 // The rectangle is drawn over the painted panel, exactly on the edges of the
 // focused link's box, and nowhere else.
 TEST_F(KeyboardLinksTest, TheFocusedLinkHasADottedRectangle) {
+  SetFocus(other->Handle());
   const QImage before = form->GrabImage();
-  SetFocus(bar->Handle());
+  Press(Qt::Key_Tab);
   ASSERT_EQ(bar->FocusedLink(), 0);
   const QImage focused = form->GrabImage();
   const TRect box = bar->KeyboardLinks()[0].Link.Boxes.at(0);
