@@ -98,9 +98,13 @@ QString GlyphText(std::string_view bytes) {
   return text;
 }
 
-void AddUnderline(Line& line, const Piece& piece, std::size_t offset, const QFontMetrics& fm) {
-  const QString glyph = piece.text.mid(static_cast<qsizetype>(offset), 1);
-  const std::int64_t x = piece.x + fm.horizontalAdvance(piece.text, static_cast<int>(offset));
+// offset is the byte of the underlined character in the piece's bytes; the
+// piece's glyphs count UTF-16 units, and the character may take several.
+void AddUnderline(Line& line, const Piece& piece, std::string_view bytes, std::size_t offset,
+                  const QFontMetrics& fm) {
+  const auto before = static_cast<int>(AnsiToQString(bytes.substr(0, offset)).size());
+  const QString glyph = GlyphText(bytes.substr(offset, AnsiCharLength(bytes, offset)));
+  const std::int64_t x = piece.x + fm.horizontalAdvance(piece.text, before);
   line.underlines.push_back({x, fm.horizontalAdvance(glyph)});
 }
 
@@ -123,9 +127,10 @@ Line LayoutLine(std::string_view bytes, UINT format, const QFontMetrics& fm) {
     const std::size_t tab = expandTabs ? bytes.find('\t', start) : std::string_view::npos;
     const std::size_t end = tab == std::string_view::npos ? bytes.size() : tab;
     if (end > start) {
-      Piece piece{line.width, GlyphText(bytes.substr(start, end - start))};
+      const std::string_view pieceBytes = bytes.substr(start, end - start);
+      Piece piece{line.width, GlyphText(pieceBytes)};
       for (; mark != marks.end() && *mark < end; ++mark)
-        AddUnderline(line, piece, *mark - start, fm);
+        AddUnderline(line, piece, pieceBytes, *mark - start, fm);
       line.width += fm.horizontalAdvance(piece.text);
       line.pieces.push_back(std::move(piece));
     }

@@ -192,5 +192,29 @@ TEST_F(DrawText, PrefixUnderlinesTheNextCharacter) {
   EXPECT_EQ(inkBelowBaseline("&&xx", 0), 0);
 }
 
+TEST_F(DrawText, PrefixUnderlinesAWholeCharacterOfSeveralBytes) {
+  SetBkMode(dc(), TRANSPARENT);
+  TRect rect{0, 0, 240, 60};
+  // "é" and "€" after "é": the underline is where the second character
+  // stands, and as wide as it is.
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";
+  for (const std::string& underlined : {e, euro}) {
+    SCOPED_TRACE(underlined);
+    bitmap.SetSize(0, 0);
+    bitmap.SetSize(240, 60);
+    const std::string text = e + "&" + underlined + "x";
+    DrawTextA(dc(), text.c_str(), -1, &rect, DT_SINGLELINE);
+    const int row = metrics().ascent() + metrics().underlinePos();
+    int first = -1, last = -1;
+    for (int x = 0; x < 240; ++x) {
+      if (qGray(pixel(x, row)) >= 128) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    EXPECT_EQ(first, width(e));
+    EXPECT_EQ(last + 1, width(e + underlined));
+  }
+}
+
 }  // namespace
 }  // namespace glimra
