@@ -10,6 +10,7 @@
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/Bitmap.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/Dib.h"
 #include "glimra/platform/FileApi.h"
 #include "glimra/platform/ImageList.h"
@@ -40,10 +41,11 @@ std::int32_t Scaled(std::int32_t size, double scale) {
 }
 
 // The source tests are containment tests, yet what they remove is the
-// source's first characters, as many as the prefix has.
+// source's first characters, as many as the prefix has (whole characters,
+// however many bytes each takes).
 bool TakePrefix(std::string& source, std::string_view prefix) {
   if (PosNoCase(prefix, source) == 0) return false;
-  source.erase(0, prefix.size());
+  source.erase(0, AnsiPrefixLength(source, prefix.size()));
   return true;
 }
 

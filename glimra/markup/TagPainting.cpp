@@ -6,6 +6,7 @@
 #include "glimra/markup/Attributes.h"
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/platform/Bitmap.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/FileApi.h"
 #include "glimra/platform/WinApi.h"
 
@@ -133,7 +134,9 @@ void DrawRuleLine(TCanvas& Canvas, TRenderState& State, std::int32_t Left, std::
 
 void DrawBodyBackground(TCanvas& Canvas, TRenderState& State, std::string_view Value) {
   if (PosNoCase(kFileScheme, Value) == 0) return;
-  const std::string path(Value.substr(std::min(Value.size(), kFileScheme.size())));
+  // As for image sources, the scheme's length in whole characters is dropped
+  // from the front, wherever the scheme stands.
+  const std::string path(Value.substr(AnsiPrefixLength(Value, kFileScheme.size())));
   if (!FileExists(path)) return;
   TClipScope clip(Canvas.Handle(), State);
   TBitmap bitmap;

@@ -8,6 +8,7 @@
 #include "glimra/markup/TagPainting.h"
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/Wrapping.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
@@ -83,7 +84,7 @@ void OpenFont(TTagStep& step) {
   const std::string_view attributes = AttributeText(step.Line, 5);
   TFont& font = step.Font();
   if (const auto face = AttributeValue(attributes, "face"); face && !face->empty()) {
-    font.SetName(face->substr(0, kMaxFaceName));
+    font.SetName(face->substr(0, AnsiCharBoundary(*face, kMaxFaceName)));
   }
   if (const auto color = AttributeValue(attributes, " color"); color && !step.State.KeepColors) {
     TColor value = font.Color();

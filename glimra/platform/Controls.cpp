@@ -208,7 +208,7 @@ void TControl::DefaultHandler(TMessage& Message) {
       break;
     case WM_GETTEXT: {
       if (Message.WParam == 0 || !Message.LParam) break;
-      const std::size_t n = std::min<std::size_t>(Message.WParam - 1, FText.size());
+      const std::size_t n = AnsiCharBoundary(FText, Message.WParam - 1);
       auto* buffer = reinterpret_cast<char*>(Message.LParam);
       std::memcpy(buffer, FText.data(), n);
       buffer[n] = '\0';

@@ -5,6 +5,7 @@
 #include <QString>
 #include <mutex>
 
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/SysUtils.h"
 
 // Resources compiled into a static library are only linked in when
@@ -30,7 +31,7 @@ std::optional<QString> ResourcePath(const std::string& name) {
   for (char c : name) {
     if (c == '/' || c == '\\' || c == '\0' || c == ':') return std::nullopt;
   }
-  return QStringLiteral(":/glimra/bitmaps/") + QString::fromLatin1(UpperCase(name)) +
+  return QStringLiteral(":/glimra/bitmaps/") + AnsiToQString(UpperCase(name)) +
          QStringLiteral(".bmp");
 }
 

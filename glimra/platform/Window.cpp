@@ -618,7 +618,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
-      const std::size_t n = std::min<std::size_t>(wParam - 1, window->text_.size());
+      const std::size_t n = AnsiCharBoundary(window->text_, wParam - 1);
       auto* buffer = reinterpret_cast<char*>(lParam);
       std::memcpy(buffer, window->text_.data(), n);
       buffer[n] = '\0';

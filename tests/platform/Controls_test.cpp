@@ -449,6 +449,11 @@ TEST(ControlMessages, CaptionAndTextMessages) {
   EXPECT_STREQ(buffer, "abc");
   control.Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("xy"));
   EXPECT_EQ(control.Caption(), "xy");
+  // A buffer too short for a character of several bytes leaves it out whole.
+  control.SetCaption("ab\xE2\x82\xAC");
+  char four[4];
+  EXPECT_EQ(control.Perform(WM_GETTEXT, sizeof four, reinterpret_cast<LPARAM>(four)), 2);
+  EXPECT_STREQ(four, "ab");
 }
 
 // A control being read scales only what its scaling flags name.

@@ -100,6 +100,11 @@ TEST_F(WindowTest, SubclassProcedureSeesEverythingAndReachesTheClassProcedure) {
             3);
   EXPECT_STREQ(buffer, "cap") << "WM_GETTEXT stops at the buffer size";
   EXPECT_EQ(SendMessageA(top.get(), WM_GETTEXTLENGTH, 0, 0), 7);
+  SendMessageA(top.get(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ca\xC3\xA9"));
+  EXPECT_EQ(SendMessageA(top.get(), WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)),
+            2);
+  EXPECT_STREQ(buffer, "ca") << "nor inside a character";
+  EXPECT_EQ(top->Widget()->windowTitle(), QString::fromUtf16(u"caé"));
 
   mine.clear();
   top.reset();
