@@ -30,8 +30,10 @@ TEST_F(TagFont, FaceIsSetInEveryPassCutToWindowsLimitAndEmptyLeavesIt) {
   // The 31st byte begins a character of two; the cut keeps it out whole.
   const std::string wideTag = "<FONT face=\"" + std::string(30, 'f') + "\xC3\xA9x\">";
   const std::pair<std::string_view, std::string> cases[] = {
-      {"<FONT face=\"Serif\">", "Serif"},    {"<font FACE=\"Mono Face\">", "Mono Face"},
-      {longTag, std::string(31, 'f')},       {wideTag, std::string(30, 'f')},
+      {"<FONT face=\"Serif\">", "Serif"},
+      {"<font FACE=\"Mono Face\">", "Mono Face"},
+      {longTag, std::string(31, 'f')},
+      {wideTag, std::string(30, 'f')},
       {"<FONT face=\"\">", "Base Face"},
       {"<FONT face=Serif>", "Base Face"},     // unquoted reads as empty
       {"<FORM face=\"Form\">", "Form"},       // any F tag is read for font attributes

@@ -108,13 +108,49 @@ TEST(RenderTool, WritesThePictureTheLibraryDraws) {
   EXPECT_TRUE(MatchesReference(written, "render-wrapped"));
 }
 
+// The same text in either code page draws the same picture: "Grüße –" with
+// its umlaut, sharp s and en dash, not the bytes of UTF-8 as 1252 characters.
+TEST(RenderTool, ReadsTextInTheChosenCodePage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString markup = QString::fromUtf16(u"<B>Gr\u00fc\u00dfe</B> \u2013 na\u00efve \u20ac");
+  const QString fromUtf8 = dir.filePath("utf8.png"), from1252 = dir.filePath("cp1252.png");
+  const QString file1252 = dir.filePath("cp1252.txt"), unread = dir.filePath("unread.png");
+  QFile file(file1252);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "<B>Gr\xFC\xDF"
+      "e</B> \x96 na\xEFve \x80");
+  file.close();
+
+  ASSERT_EQ(RunTool({"-o", fromUtf8, "--size", "140x20", markup}).Exit, 0);
+  ASSERT_EQ(
+      RunTool({"-o", from1252, "--size", "140x20", "--codepage", "1252", "--file", file1252}).Exit,
+      0);
+  // Read as UTF-8, the 1252 bytes are no characters.
+  ASSERT_EQ(RunTool({"-o", unread, "--size", "140x20", "--file", file1252}).Exit, 0);
+  EXPECT_EQ(DifferingPixels(QImage(fromUtf8), QImage(from1252)), 0);
+  EXPECT_GT(DifferingPixels(QImage(fromUtf8), QImage(unread)), 0);
+  EXPECT_TRUE(MatchesReference(QImage(fromUtf8), "render-utf8"));
+
+  // A link's target is printed as UTF-8 whatever the code page.
+  const QString link = QString::fromUtf16(u"<A href=\"caf\u00e9\">link</A>");
+  for (const char* codePage : {"utf-8", "1252"}) {
+    EXPECT_EQ(RunTool({"--hit", "8,7", "--codepage", codePage, link}).Out,
+              "Hit=true Anchor=caf\xC3\xA9\n");
+  }
+  const TRun wrong = RunTool({"--measure", "--codepage", "latin1", "x"});
+  EXPECT_EQ(wrong.Exit, 2);
+  EXPECT_NE(wrong.Err.find("--codepage must be utf-8 or 1252: 'latin1'"), std::string::npos);
+}
+
 TEST(RenderTool, HelpNamesEveryOption) {
   const TRun run = RunTool({"--help"});
   EXPECT_EQ(run.Exit, 0);
   for (const char* option :
-       {"--file", "-o", "--size", "--font", "--font-size", "--bold", "--italic", "--color",
-        "--background", "--measure", "--hit", "--images", "--cell", "--keep-colors", "--blink-off",
-        "--scale", "--help"}) {
+       {"--file", "--codepage", "-o", "--size", "--font", "--font-size", "--bold", "--italic",
+        "--color", "--background", "--measure", "--hit", "--images", "--cell", "--keep-colors",
+        "--blink-off", "--scale", "--help"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
 }

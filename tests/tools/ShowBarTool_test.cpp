@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -59,6 +61,40 @@ TEST(ShowBarTool, WritesThePictureAndRefusesWhatItCannotReadOrWrite) {
     EXPECT_EQ(run.Exit, 2) << c.Args.join(' ').toStdString() << ": " << run.Err;
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
   }
+}
+
+// A description in either code page shows the same text, "Grüße –".
+TEST(ShowBarTool, ReadsTheDescriptionInTheChosenCodePage) {
+  QTemporaryDir dir;
+  const auto form = [&](const char* name, const QByteArray& text) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "object F: TForm\n  Width = 160\n  Height = 60\n  object Bar: TGlimraBar\n"
+        "    Panels = <\n      item\n        Text = " +
+        text + "\n        Width = 150\n      end>\n  end\nend\n");
+    return path;
+  };
+  const QString utf8 = form("utf8.dfm",
+                            "'<B>Gr\xC3\xBC\xC3\x9F"
+                            "e</B> \xE2\x80\x93'");
+  const QString codes = form("codes.dfm", "'<B>Gr'#252#223'e</B> '#8211");
+  const QString cp1252 = form("cp1252.dfm",
+                              "'<B>Gr\xFC\xDF"
+                              "e</B> \x96'");
+  const auto picture = [&](const QString& description, const QStringList& more) {
+    const QString path = dir.filePath(QFileInfo(description).baseName() + ".png");
+    const TRun run = RunShowBar(QStringList{description, "-o", path} + more);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    return QImage(path);
+  };
+  const QImage expected = picture(utf8, {});
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_EQ(picture(codes, {}), expected);
+  EXPECT_EQ(picture(cp1252, {"--codepage", "1252"}), expected);
+  EXPECT_NE(picture(cp1252, {}), expected);
+  EXPECT_EQ(RunShowBar({utf8, "--codepage", "latin1"}).Exit, 2);
 }
 
 }  // namespace

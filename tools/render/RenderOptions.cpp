@@ -98,6 +98,14 @@ class TArgReader {
   std::size_t index_ = 0;
 };
 
+TCodePage ParseCodePage(const std::string& Text) {
+  std::string name = Text;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "utf-8" || name == "utf8" || name == "65001") return TCodePage::Utf8;
+  if (name == "1252" || name == "windows-1252" || name == "cp1252") return TCodePage::Windows1252;
+  throw TUsageError("--codepage must be utf-8 or 1252: '" + Text + "'");
+}
+
 using THandler = std::function<void(TRenderOptions&, const std::string& Value)>;
 
 struct TOptionRule {
@@ -110,6 +118,8 @@ const std::map<std::string, TOptionRule>& OptionTable() {
       {"--help", {false, [](TRenderOptions& o, const std::string&) { o.Help = true; }}},
       {"-h", {false, [](TRenderOptions& o, const std::string&) { o.Help = true; }}},
       {"--file", {true, [](TRenderOptions& o, const std::string& v) { o.InputPath = v; }}},
+      {"--codepage",
+       {true, [](TRenderOptions& o, const std::string& v) { o.CodePage = ParseCodePage(v); }}},
       {"-o", {true, [](TRenderOptions& o, const std::string& v) { o.Output = v; }}},
       {"--output", {true, [](TRenderOptions& o, const std::string& v) { o.Output = v; }}},
       {"--size",
@@ -212,11 +222,13 @@ std::string RenderUsage() {
        glimra-render [OPTIONS] --file PATH
 
 Renders status-bar markup into a picture, measures it, or finds the link
-under a point. MARKUP on the command line is UTF-8 and is converted to code
-page 1252; a file or standard input is read as code page 1252 bytes.
+under a point. A file or standard input is read as bytes of the code page
+(UTF-8 unless --codepage says otherwise); MARKUP and --font on the command
+line are UTF-8 and are converted to it.
 
 Input:
   --file PATH          read the markup from PATH ("-" for standard input)
+  --codepage CP        utf-8 (the default) or 1252: the text's code page
   --                   the next argument is MARKUP even if it begins with "-"
 
 Output (at least one):

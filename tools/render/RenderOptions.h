@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/Types.h"
 
 namespace glimra::tools {
@@ -25,6 +26,7 @@ struct TRenderOptions {
 
   std::optional<std::string> Markup;     // given on the command line, as UTF-8
   std::optional<std::string> InputPath;  // "-" for standard input
+  TCodePage CodePage = TCodePage::Utf8;  // of the input, and what the markup is converted to
 
   std::optional<std::string> Output;
   TSize Size{200, 20};

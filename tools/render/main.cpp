@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
       std::cout << glimra::tools::RenderUsage();
       return 0;
     }
+    // Before any text is handled: the shell's UTF-8 becomes the code page's.
+    glimra::SetAnsiCodePage(options.CodePage);
+    options.FontName = glimra::QStringToAnsi(QString::fromUtf8(options.FontName.c_str()));
     markup = options.InputPath ? ReadInput(*options.InputPath)
                                : glimra::QStringToAnsi(QString::fromUtf8(options.Markup->c_str()));
   } catch (const TUsageError& e) {

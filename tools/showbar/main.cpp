@@ -1,7 +1,7 @@
 // glimra-showbar: shows the form of a form description with its status bar.
 // Without a display it writes a picture of the form instead and exits.
 //
-//   glimra-showbar FORM.dfm [-o PICTURE.png]
+//   glimra-showbar FORM.dfm [-o PICTURE.png] [--codepage utf-8|1252]
 #include <QApplication>
 #include <QByteArray>
 #include <QFileInfo>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/FileApi.h"
 #include "glimra/platform/FormClasses.h"
 #include "glimra/platform/FormReader.h"
@@ -42,17 +43,23 @@ class TUsageError : public std::runtime_error {
 struct TOptions {
   std::string Form;
   std::string Picture = "showbar.png";
+  TCodePage CodePage = TCodePage::Utf8;  // of the description's text
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& Options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "-o" && i + 1 < argc)
+    if (arg == "-o" && i + 1 < argc) {
       Options.Picture = argv[++i];
-    else if (Options.Form.empty() && !arg.empty() && arg[0] != '-')
+    } else if (arg == "--codepage" && i + 1 < argc) {
+      const std::string name = argv[++i];
+      if (name != "utf-8" && name != "1252") return false;
+      Options.CodePage = name == "1252" ? TCodePage::Windows1252 : TCodePage::Utf8;
+    } else if (Options.Form.empty() && !arg.empty() && arg[0] != '-') {
       Options.Form = arg;
-    else
+    } else {
       return false;
+    }
   }
   return !Options.Form.empty();
 }
@@ -112,9 +119,10 @@ void OfferMethods(TForm& Form) {
 int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::cerr << "usage: glimra-showbar FORM.dfm [-o PICTURE.png]\n";
+    std::cerr << "usage: glimra-showbar FORM.dfm [-o PICTURE.png] [--codepage utf-8|1252]\n";
     return kUsageFailed;
   }
+  SetAnsiCodePage(options.CodePage);  // before any text is handled
   const bool headless = Headless();
   if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
