@@ -125,6 +125,17 @@ TWinControl* FindControl(HWND window) {
   return window ? reinterpret_cast<TWinControl*>(GetPropA(window, kControlProp)) : nullptr;
 }
 
+std::unique_ptr<TWindow> AdoptParentWindow(QWidget* Widget) {
+  return AdoptWidget(Widget, [](HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_DRAWITEM) {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(LParam);
+      if (item && FindControl(item->hwndItem))
+        return SendMessageA(item->hwndItem, CN_DRAWITEM, WParam, LParam);
+    }
+    return DefWindowProcA(Window, Msg, WParam, LParam);
+  });
+}
+
 // --- TControl: construction and messages ---
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
@@ -698,6 +709,16 @@ void TWinControl::HandleNeeded() {
   CreateHandle();
 }
 
+void TWinControl::SetParentWindow(HWND Value) {
+  if (Value == FParentWindow) return;
+  FParentWindow = Value;
+  if (FParent || !FHandle) return;
+  if (Value)
+    glimra::SetParent(FHandle, Value);
+  else
+    DestroyHandle();
+}
+
 bool TWinControl::Showing() const {
   return FHandle && IsWindowVisible(FHandle);
 }
@@ -788,7 +809,10 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.Y = Top();
   Params.Width = Width();
   Params.Height = Height();
-  Params.WndParent = FParent && FParent->HandleAllocated() ? FParent->FHandle : nullptr;
+  if (FParent)
+    Params.WndParent = FParent->HandleAllocated() ? FParent->FHandle : nullptr;
+  else
+    Params.WndParent = FParentWindow;
   Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   Params.WindowClass.lpfnWndProc = DefWindowProcA;
   Params.WinClassName = ClassName();

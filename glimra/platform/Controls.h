@@ -156,6 +156,12 @@ void SetCaptureControl(TControl* control);
 // The control whose window is window, or nullptr for a window of no control.
 TWinControl* FindControl(HWND window);
 
+// A window over a widget of the program's, to be the ParentWindow of controls
+// placed in it. The draw requests that their windows send it go back to the
+// controls, as a parent control sends them; everything else gets the default
+// processing. Destroy the controls' windows before the widget goes.
+std::unique_ptr<TWindow> AdoptParentWindow(QWidget* Widget);
+
 // A visual component. Its messages go through WndProc to the handlers that
 // each class registers by message number (the most derived class's first;
 // a handler passes a message on with Inherited), and end in DefaultHandler.
@@ -410,6 +416,11 @@ class TWinControl : public TControl {
 
   // The window, made (with its parents' windows) when it does not exist yet.
   HWND Handle();
+  // The window that a control without a parent control is created in, such
+  // as one that another toolkit's widget stands for (AdoptParentWindow).
+  // Changing it moves an existing window there, or destroys it for nullptr.
+  HWND ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(HWND Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
   void HandleNeeded();
   bool Showing() const;
@@ -491,6 +502,7 @@ class TWinControl : public TControl {
   void CMSysFontChanged(TMessage& Message);
 
   HWND FHandle = nullptr;
+  HWND FParentWindow = nullptr;
   std::unique_ptr<TWindow> FWindow;
   WNDPROC FDefWndProc = nullptr;
   std::vector<TControl*> FControls;

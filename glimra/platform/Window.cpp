@@ -418,7 +418,7 @@ class TWindow::Surface : public QWidget {
 // --- the window ---
 
 QWidget* TWindow::Widget() const {
-  return widget_.get();
+  return widget_ ? static_cast<QWidget*>(widget_.get()) : adopted_.data();
 }
 
 TWindow::~TWindow() {
@@ -435,12 +435,16 @@ TWindow::~TWindow() {
   if (system.mouseWindow == this) system.mouseWindow = nullptr;
   system.live.erase(this);
   extra_.reset();
+  // An adopted window leaves its widget to the program.
+  if (!widget_) return;
   widget_->Orphan();
   const bool inUse = widget_->Busy() || std::find(system.running.begin(), system.running.end(),
                                                   this) != system.running.end();
   if (inUse) {
-    // Qt is still inside one of the widget's handlers: let it finish first.
+    // Qt is still inside one of the widget's handlers: let it finish first,
+    // out of reach of a parent widget that may be destroyed before then.
     widget_->hide();
+    widget_->setParent(nullptr);
     widget_.release()->deleteLater();
   }
 }
@@ -558,6 +562,20 @@ std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view classNa
   if (SendMessageA(window.get(), WM_CREATE, 0, createLParam) == -1) return nullptr;
   NotifyGeometry(window.get(), std::nullopt);
   if (style & WS_VISIBLE) window->widget_->show();
+  return window;
+}
+
+std::unique_ptr<TWindow> AdoptWidget(QWidget* widget, TWindowProc procedure) {
+  if (!widget) return nullptr;
+  std::unique_ptr<TWindow> window(new TWindow());
+  window->className_ = "#adopted";
+  window->style_ =
+      (widget->isWindow() ? WS_POPUP : WS_CHILD) | (widget->isVisible() ? WS_VISIBLE : 0);
+  window->proc_ = procedure ? std::move(procedure) : TWindowProc(DefWindowProcA);
+  window->classProc_ = DefWindowProcA;
+  window->adopted_ = widget;
+  window->serial_ = ++System().serials;
+  System().live.emplace(window.get(), window->serial_);
   return window;
 }
 
@@ -845,7 +863,8 @@ HWND GetParent(HWND window) {
 }
 
 HWND SetParent(HWND window, HWND newParent) {
-  if (!window || window == newParent) return nullptr;
+  // An adopted widget's place among widgets is the program's business.
+  if (!window || window == newParent || window->Adopted()) return nullptr;
   const HWND old = window->parent_;
   if (old) std::erase(old->children_, window);
   window->parent_ = newParent;
@@ -875,7 +894,8 @@ BOOL BringWindowToTop(HWND window) {
 // --- timers ---
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback) {
-  if (!window) return 0;
+  // An adopted widget would never hand its timer events to the window.
+  if (!window || window->Adopted()) return 0;
   // The system's shortest period.
   const UINT interval = std::max<UINT>(milliseconds, 10);
   auto it = window->timers_.find(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QPointer>
 #include <QRegion>
 #include <cstdint>
 #include <exception>
@@ -120,6 +121,8 @@ class TWindow {
   ~TWindow();
 
   QWidget* Widget() const;
+  // The widget belongs to the program, not to this window (AdoptWidget).
+  bool Adopted() const { return !widget_; }
   const std::string& ClassName() const { return className_; }
   UINT ClassStyle() const { return classStyle_; }
   TColor ClassBackground() const { return classBackground_; }
@@ -146,6 +149,7 @@ class TWindow {
  private:
   class Surface;
   friend class Surface;
+  friend std::unique_ptr<TWindow> AdoptWidget(QWidget*, TWindowProc);
   friend std::unique_ptr<TWindow> CreateWindowExA(DWORD, std::string_view, std::string_view, DWORD,
                                                   int, int, int, int, HWND, UINT, TWindowProc,
                                                   void*);
@@ -197,6 +201,8 @@ class TWindow {
   QRegion unbegun_;
   std::uint64_t serial_ = 0;
   std::unique_ptr<Surface> widget_;
+  // The program's widget behind an adopted window.
+  QPointer<QWidget> adopted_;
 };
 
 // Window classes. RegisterClassA refuses a name that is taken (result 0).
@@ -215,6 +221,14 @@ std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view classNa
                                          int width, int height, HWND parent, UINT id = 0,
                                          TWindowProc procedure = {}, void* createParam = nullptr);
 BOOL IsWindow(HWND window);
+
+// A window over a widget that the program made and keeps, so that windows can
+// be created inside it as its children. It receives only what is sent to it
+// (through procedure, else DefWindowProcA), never Qt's events, and has no
+// timers. Destroying it detaches its children and leaves the widget as it is.
+// Qt deletes a widget's children with it, so the windows made inside it must
+// be destroyed before the widget is.
+std::unique_ptr<TWindow> AdoptWidget(QWidget* widget, TWindowProc procedure = {});
 
 // The frame of a window whose client area is rect, for the given styles.
 BOOL AdjustWindowRectEx(TRect* rect, DWORD style, BOOL menu, DWORD exStyle);

@@ -177,6 +177,48 @@ TEST_F(ControlsTest, OwnerDrawnPartsComeBackAsCnDrawItem) {
   EXPECT_NE(image.pixelColor(status->Left() + inner.Left - 1, y), QColor(Qt::red));
 }
 
+TEST(ParentWindowTest, AControlLivesInAProgramsWidgetThroughItsParentWindow) {
+  auto host = std::make_unique<QWidget>();
+  host->resize(300, 40);
+  std::unique_ptr<TWindow> parent = AdoptParentWindow(host.get());
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->Widget(), host.get());
+  EXPECT_EQ(SetTimer(parent.get(), 1, 100, nullptr), 0u) << "Qt's events never reach it";
+
+  TTestStatus status(nullptr);
+  status.SetBounds(0, 0, 300, 19);
+  status.SetParentWindow(parent.get());
+  HWND window = status.Handle();
+  EXPECT_EQ(window->Widget()->parentWidget(), host.get());
+  EXPECT_EQ(GetParent(window), parent.get());
+  EXPECT_EQ(window->Style() & (CCS_TOP | SBARS_SIZEGRIP), CCS_TOP) << "no form, no grip";
+
+  // The draw request the status window sends its parent comes back to the control.
+  TMessageSpy spy(window);
+  window->Widget()->grab();
+  EXPECT_EQ(status.draws.size(), 1u);
+  ASSERT_EQ(spy.Sent(WM_DRAWITEM).size(), 1u);
+  EXPECT_EQ(spy.Sent(WM_DRAWITEM)[0].Target, parent.get());
+
+  // The window goes along when its parent window changes, and goes for none.
+  auto other = std::make_unique<QWidget>();
+  std::unique_ptr<TWindow> otherParent = AdoptParentWindow(other.get());
+  status.SetParentWindow(otherParent.get());
+  EXPECT_EQ(status.Handle(), window) << "moved, not made again";
+  EXPECT_EQ(window->Widget()->parentWidget(), other.get());
+  status.SetParentWindow(nullptr);
+  EXPECT_FALSE(status.HandleAllocated());
+
+  // An adopted window leaves its widget alive and lets its children go.
+  status.SetParentWindow(parent.get());
+  QPointer<QWidget> child = status.Handle()->Widget();
+  QPointer<QWidget> watched = host.get();
+  parent.reset();
+  EXPECT_FALSE(watched.isNull());
+  EXPECT_EQ(child->parentWidget(), nullptr) << "detached, not freed with the host";
+  EXPECT_EQ(GetParent(status.Handle()), nullptr);
+}
+
 TEST_F(ControlsTest, RecreateWndReallyReplacesTheWindow) {
   TWinControl& child = form->Create<TWinControl>();
   child.SetBounds(100, 2, 20, 10);
