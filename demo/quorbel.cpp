@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   if (options.Screenshot) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   try {
-    Application->Initialize();
+    Application->Initialize(argc, argv);
     // The message box takes its title from the program's name.
     QApplication::setApplicationName(QStringLiteral("quorbel"));
     InitQuorbelResources();

@@ -5,7 +5,10 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWidget>
+#include <filesystem>
 #include <set>
+#include <string>
+#include <system_error>
 
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/Dialogs.h"
@@ -23,6 +26,14 @@ TApplication& ApplicationInstance() {
 std::set<const TCustomForm*>& LiveForms() {
   static std::set<const TCustomForm*> forms;
   return forms;
+}
+
+// Qt names an application after its first argument.
+std::string ProgramFileName() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.filename().empty()) return "glimra";
+  return program.filename().string();
 }
 
 // The hint of a control, or of the nearest parent that has one.
@@ -181,11 +192,19 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  if (QCoreApplication::instance()) return;
+  static std::string name = ProgramFileName();
   static int argc = 1;
-  static char name[] = "glimra";
-  static char* argv[] = {name, nullptr};
-  FQtApplication = std::make_unique<QApplication>(argc, argv);
+  static char* argv[] = {name.data(), nullptr};
+  Initialize(argc, argv);
+}
+
+void TApplication::Initialize(int& Argc, char** Argv) {
+  if (QCoreApplication* running = QCoreApplication::instance()) {
+    if (!qobject_cast<QApplication*>(running))
+      throw EInvalidOperation("The running Qt application has no widgets to show forms with");
+    return;
+  }
+  FQtApplication = std::make_unique<QApplication>(Argc, Argv);
 }
 
 void TApplication::Run() {

@@ -87,8 +87,14 @@ class TApplication : public TComponent {
   ~TApplication() override;
   std::string ClassName() const override { return "TApplication"; }
 
-  // Makes the Qt application object when the program has none.
+  // Attaches to the program's running QApplication, whose name, arguments,
+  // style and palette stay as the program set them. Only when there is none
+  // does it make one, from the program's arguments (which Qt's own options
+  // are taken out of; both must outlive the application) or, without them,
+  // named after the program's file. A running Qt application without
+  // widgets cannot host forms: EInvalidOperation.
   void Initialize();
+  void Initialize(int& Argc, char** Argv);
   // Creates a form owned by the application; the first becomes the main form.
   template <class T>
   void CreateForm(T*& Reference) {

@@ -112,6 +112,22 @@ TEST_F(FormsTest, AProgramStoppingBeforeTheLoopShutsDownItself) {
   EXPECT_NE(QCoreApplication::instance(), nullptr) << "a Qt application made by others stays";
 }
 
+TEST_F(FormsTest, InitializeAttachesToTheProgramsApplication) {
+  QCoreApplication* running = QCoreApplication::instance();
+  const QString name = QCoreApplication::applicationName();
+  const QStringList arguments = QCoreApplication::arguments();
+  Application->Initialize();
+  int argc = 1;
+  char program[] = "another-name";
+  char* argv[] = {program, nullptr};
+  Application->Initialize(argc, argv);
+  EXPECT_EQ(QCoreApplication::instance(), running);
+  EXPECT_EQ(QCoreApplication::applicationName(), name);
+  EXPECT_EQ(QCoreApplication::arguments(), arguments);
+  Application->Shutdown();
+  EXPECT_EQ(QCoreApplication::instance(), running) << "and leaves it to the program";
+}
+
 TEST_F(FormsTest, TooltipsAskTheControlAndUseTheNearestHint) {
   TForm& form = Application->Create<TForm>();
   THinted& bar = form.Create<THinted>();
