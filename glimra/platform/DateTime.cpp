@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
@@ -26,7 +27,7 @@ struct TStamp {
 };
 
 std::string ValueText(TDateTime value) {
-  return QString::number(value, 'g', 17).toStdString();
+  return QStringToAnsi(QString::number(value, 'g', 17));
 }
 
 TStamp ToStamp(TDateTime value) {

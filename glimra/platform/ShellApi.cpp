@@ -46,7 +46,7 @@ class IconRegistry {
 
   std::string NameAt(int index) const {
     if (index < 0 || index >= Count()) return {};
-    return entries_[static_cast<std::size_t>(index)].name.toStdString();
+    return QStringToAnsi(entries_[static_cast<std::size_t>(index)].name);
   }
 
   // The icon at its list's size, made on first use; null outside the list.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glimra/markup/TextHelpers.h"
+#include "support/CodePageScope.h"
 
 namespace glimra {
 namespace {
@@ -48,6 +49,11 @@ TEST(EntityDecoder, DecodesLikeTheReplacingLoop) {
       {"&QuOt;", "\""},
       {"plain", "plain"},
       {"", ""},
+      // Entities name the same ASCII characters in every code page, and the
+      // bytes of UTF-8 characters around them stay whole.
+      {"Gr\xC3\xBC&amp;\xC3\x9F!&lt;\xE2\x80\x93", "Gr\xC3\xBC&amp;\xC3\x9F!<\xE2\x80\x93"},
+      {"\xE2\x80\x93&lt;\xF0\x9F\x98\x80&gt;", "\xE2\x80\x93<\xF0\x9F\x98\x80>"},
+      {"&\xC3\xA9;&quot;", "&\xC3\xA9;\""},
   };
   for (const auto& c : cases) {
     std::string decoded;
@@ -59,13 +65,30 @@ TEST(EntityDecoder, DecodesLikeTheReplacingLoop) {
   }
 }
 
-TEST(EntityDecoder, AgreesWithTheReplacingLoopOnRandomRuns) {
-  const std::string_view pieces[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&LT;",  "&", "a",
-                                     ";",    "lt;",  "&am",   "x",      "&Amp;", "gt"};
+TEST(EntityDecoder, AgreesWithTheReplacingLoopOnRandomRunsInEachCodePage) {
+  // UTF-8 characters of two to four bytes, and a lone byte that is none.
+  const std::string_view pieces[] = {"&lt;",
+                                     "&gt;",
+                                     "&amp;",
+                                     "&quot;",
+                                     "&LT;",
+                                     "&",
+                                     "a",
+                                     ";",
+                                     "lt;",
+                                     "&am",
+                                     "x",
+                                     "&Amp;",
+                                     "gt",
+                                     "\xC3\xA9",
+                                     "\xE2\x80\x93",
+                                     "\xC3",
+                                     "\xF0\x9F\x98\x80"};
   std::mt19937 random(1234);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> length(0, 12);
   for (int i = 0; i < 5000; ++i) {
+    const test::TCodePageScope codePage(i % 2 == 0 ? TCodePage::Utf8 : TCodePage::Windows1252);
     std::string run;
     for (int n = length(random); n > 0; --n) run += pieces[piece(random)];
     std::string decoded;

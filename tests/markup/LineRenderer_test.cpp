@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -87,12 +88,33 @@ TEST_F(LineRendererTest, BreaksOnlyBetweenRuns) {
       {"abcdef<B>i", {"abcdef"}, "abcdef<B>", "i"},
       {"&lt;B&gt; x", {"<B> "}, "&lt;B&gt; ", "x"},
       {"abcdef&amp;x y", {"abcdef&x "}, "abcdef&amp;x ", "y"},
+      // UTF-8 characters never split: runs end at ASCII spaces and tags.
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x80\x93",
+       {"Gr\xC3\xBC\xC3\x9F"
+        "e "},
+       "Gr\xC3\xBC\xC3\x9F"
+       "e ",
+       "\xE2\x80\x93"},
+      {"\xC3\xA9\xC3\xA9<B>\xC3\xA9", {"\xC3\xA9\xC3\xA9"}, "\xC3\xA9\xC3\xA9<B>", "\xC3\xA9"},
   };
   for (const auto& c : cases) {
     const TLine line = Layout(c.Markup, Sum(c.Fitting) + 1);
     EXPECT_EQ(line.Consumed, c.Consumed) << c.Markup;
     EXPECT_EQ(line.Remaining, c.Remaining) << c.Markup;
   }
+}
+
+TEST_F(LineRendererTest, MeasuresUtf8RunsByTheirCharacters) {
+  const QFontMetrics metrics(Font().ToQFont());
+  const TLine line = Layout(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e &lt;\xE2\x80\x93&gt;");
+  EXPECT_EQ(line.Values.LineWidth, metrics.horizontalAdvance(QString::fromUtf16(u"Grüße ")) +
+                                       metrics.horizontalAdvance(QString::fromUtf16(u"<–>")));
+  EXPECT_EQ(plainText,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e <\xE2\x80\x93>");
 }
 
 TEST_F(LineRendererTest, TagsEndLinesAndUnclosedTagsDropTheRest) {
