@@ -16,21 +16,27 @@
 
 namespace glimra {
 
-// The bar tells the widget when its height changes, since the widget is as
-// tall as the bar.
+// The widget places the bar, whoever sets its bounds (a form description
+// may), and is as tall as the bar.
 class StatusBar::Bar final : public TGlimraBar {
  public:
   explicit Bar(StatusBar& widget) : TGlimraBar(nullptr), widget_(widget) {}
 
   void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                  std::int32_t AHeight) override {
-    const bool taller = AHeight != Height();
     TGlimraBar::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (taller) widget_.followBarHeight();
+    if (placing_) return;
+    placing_ = true;
+    struct TDone {
+      bool& flag;
+      ~TDone() { flag = false; }
+    } done{placing_};
+    widget_.followBar();
   }
 
  private:
   StatusBar& widget_;
+  bool placing_ = false;
 };
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
@@ -57,8 +63,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   for (QSizeGrip* grip : findChildren<QSizeGrip*>(Qt::FindDirectChildrenOnly))
     grip->installEventFilter(this);
   connect(this, &QStatusBar::messageChanged, this, &StatusBar::showMessageInBar);
-  followBarHeight();
-  placeBar();
+  followBar();
 }
 
 StatusBar::~StatusBar() {
@@ -105,7 +110,14 @@ TGlimraPanel& StatusBar::panel(int index) {
 }
 
 void StatusBar::loadForm(const QString& description) {
-  ReadComponent(QStringToAnsi(description), *bar_);
+  const std::string text = QStringToAnsi(description);
+  // A read that fails keeps what it set before the failing line; a trial on
+  // a bar of its own leaves this one as it was.
+  {
+    TGlimraBar trial(nullptr);
+    ReadComponent(text, trial);
+  }
+  ReadComponent(text, *bar_);
 }
 
 QRect StatusBar::panelRect(int index) const {
@@ -139,9 +151,13 @@ QSize StatusBar::minimumSizeHint() const {
   return QSize(QStatusBar::minimumSizeHint().width(), bar_->Height());
 }
 
-void StatusBar::followBarHeight() {
-  setFixedHeight(std::max(0, bar_->Height()));
-  updateGeometry();
+void StatusBar::followBar() {
+  const int h = std::max(0, bar_->Height());
+  if (minimumHeight() != h || maximumHeight() != h) {
+    setFixedHeight(h);
+    updateGeometry();
+  }
+  placeBar();
 }
 
 // The bar runs along the bottom, across the whole width but the grip's.

@@ -40,7 +40,8 @@ class StatusBar : public QStatusBar {
 
   // Reads the bar's properties and panels from a form description of one
   // TGlimraBar object ("object Bar1: TGlimraBar ... end"). Events cannot be
-  // bound from here; connect the signals instead.
+  // bound from here; connect the signals instead. A description that fails
+  // to read changes nothing.
   void loadForm(const QString& description);
 
   // The part of a panel in this widget's coordinates (empty for a panel
@@ -72,7 +73,7 @@ class StatusBar : public QStatusBar {
   friend class Bar;
 
   void placeBar();
-  void followBarHeight();
+  void followBar();
   void showMessageInBar(const QString& message);
 
   // The bar's window is made inside this widget's window; it goes first.

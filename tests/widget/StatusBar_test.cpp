@@ -237,6 +237,10 @@ TEST_F(StatusBarTest, TheBarFollowsTheWindowsSizeAndSetsTheHeight) {
 TEST_F(StatusBarTest, FormDescriptionsFillTheBar) {
   bar->loadForm(
       "object Bar1: TGlimraBar\n"
+      "  Height = 24\n"
+      "  Left = 0\n"
+      "  Top = 265\n"
+      "  Width = 660\n"
       "  Panels = <\n"
       "    item\n"
       "      Style = psTime\n"
@@ -251,7 +255,15 @@ TEST_F(StatusBarTest, FormDescriptionsFillTheBar) {
   EXPECT_EQ(bar->panel(0).Style(), psTime);
   EXPECT_FALSE(bar->panelText(0).isEmpty()) << "loading ticks the clock once";
   EXPECT_EQ(bar->panelText(1), QString("<b>bold</b>"));
-  EXPECT_THROW(bar->loadForm("object Bar1: TGlimraBar\n  Nonsense = 1\nend\n"), EReadError);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->height(), 24) << "the widget takes the bar's height";
+  EXPECT_EQ(bar->control().BoundsRect(), Rect(0, 0, bar->findChild<QSizeGrip*>()->x(), 24))
+      << "and keeps its place";
+  EXPECT_THROW(bar->loadForm("object Bar1: TGlimraBar\n"
+                             "  Panels = <\n    item\n      Width = 10\n    end>\n"
+                             "  Nonsense = 1\nend\n"),
+               EReadError);
+  EXPECT_EQ(bar->panelCount(), 2) << "a failed read changes nothing";
   EXPECT_THROW(bar->loadForm("object Form1: TForm\nend\n"), EReadError);
 }
 
