@@ -211,9 +211,13 @@ void DrawShellIcon(TCanvas& Canvas, std::int32_t X, std::int32_t Y, const std::s
   if (const std::optional<std::int32_t> n = TryStrToInt(Path)) {
     item.iIcon = *n;
   } else if (!Path.empty()) {
-    const bool exists = FileExists(Path) || PathIsFolder(Path);
-    const UINT flags = exists ? SHGFI_SYSICONINDEX : SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES;
-    SHGetFileInfoA(Path.c_str(), 0, &item, sizeof item, flags);
+    // What exists is looked up on disk, anything else by its name; asking
+    // the disk first tells which, with one query of the file. A name with a
+    // NUL in it names nothing on disk, though its first part might.
+    const bool mayExist = Path.find('\0') == std::string::npos;
+    if (!mayExist || !SHGetFileInfoA(Path.c_str(), 0, &item, sizeof item, SHGFI_SYSICONINDEX))
+      SHGetFileInfoA(Path.c_str(), 0, &item, sizeof item,
+                     SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES);
   }
 
   SHFILEINFOA listInfo{};

@@ -1,5 +1,6 @@
 #include "glimra/platform/ShellApi.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -7,10 +8,14 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <array>
 #include <cstring>
+#include <list>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "glimra/platform/CodePage.h"
@@ -143,27 +148,140 @@ const std::vector<QString>& FolderIconNames() {
   return names;
 }
 
-// The index of path's icon, or nothing when path names nothing on disk and
-// the caller wanted the disk asked.
-std::optional<int> IconIndex(const std::string& path, DWORD attributes, UINT flags) {
+bool AsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int IndexByName(const QString& name, DWORD attributes) {
   IconRegistry& registry = IconRegistry::Instance();
-  if (path.empty()) return 0;
-  const QString name = AnsiToQString(path);
-  QMimeDatabase mime;
-  if (flags & SHGFI_USEFILEATTRIBUTES) {
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      return registry.IndexOf(FolderIconNames());
-    return registry.IndexOf(
-        MimeIconNames(mime.mimeTypeForFile(name, QMimeDatabase::MatchExtension)));
-  }
-  const QFileInfo info(name);
-  if (!info.exists()) return std::nullopt;
+  if (AsFolder(attributes)) return registry.IndexOf(FolderIconNames());
+  return registry.IndexOf(
+      MimeIconNames(QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension)));
+}
+
+int IndexOnDisk(const QString& name, const QFileInfo& info) {
+  IconRegistry& registry = IconRegistry::Instance();
   if (info.isDir()) return registry.IndexOf(FolderIconNames());
   // Only plain files are read for their content: a pipe or a device might
   // block or never end.
   const QMimeDatabase::MatchMode mode =
       info.isFile() ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension;
-  return registry.IndexOf(MimeIconNames(mime.mimeTypeForFile(name, mode)));
+  return registry.IndexOf(MimeIconNames(QMimeDatabase().mimeTypeForFile(name, mode)));
+}
+
+// What an item on disk looked like when its type was found: a file that is
+// written, replaced, or turned into a folder since has a different stamp.
+struct FileStamp {
+  bool folder = false;
+  bool plain = false;
+  qint64 size = 0;
+  qint64 modified = 0;
+  qint64 changed = 0;
+
+  explicit FileStamp(const QFileInfo& info)
+      : folder(info.isDir()),
+        plain(info.isFile()),
+        size(info.size()),
+        modified(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()),
+        changed(info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()) {}
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Answers of icon look-ups, so that a panel that shows a file's icon does not
+// read the MIME database and the file at every paint. A look-up by name
+// depends only on the name and whether it is a folder; one on disk is
+// answered again only while the item's stamp is unchanged, which costs one
+// status query of the file instead of reading it. At most kCapacity answers
+// are kept, the least recently used going first. Used on the GUI thread
+// only; other threads look up afresh.
+class IconIndexCache {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+
+  static IconIndexCache& Instance() {
+    static IconIndexCache cache;
+    return cache;
+  }
+
+  int ByName(const std::string& path, DWORD attributes) {
+    std::string key = AsFolder(attributes) ? "n/" : "n.";
+    key += path;
+    if (const Entry* hit = Find(key, std::nullopt)) return hit->index;
+    const int index = IndexByName(AnsiToQString(path), attributes);
+    Store(std::move(key), std::nullopt, index);
+    return index;
+  }
+
+  std::optional<int> OnDisk(const std::string& path) {
+    const QString name = AnsiToQString(path);
+    const QFileInfo info(name);
+    if (!info.exists()) return std::nullopt;
+    const FileStamp stamp(info);
+    std::string key = "d" + path;
+    if (const Entry* hit = Find(key, stamp)) return hit->index;
+    const int index = IndexOnDisk(name, info);
+    Store(std::move(key), stamp, index);
+    return index;
+  }
+
+  // The registry's answers change with the theme that fills it.
+  void Clear() {
+    order_.clear();
+    entries_.clear();
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    std::optional<FileStamp> stamp;
+    int index = 0;
+  };
+  using Order = std::list<Entry>;
+
+  const Entry* Find(const std::string& key, const std::optional<FileStamp>& stamp) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    if (it->second->stamp != stamp) {
+      order_.erase(it->second);
+      entries_.erase(it);
+      return nullptr;
+    }
+    order_.splice(order_.begin(), order_, it->second);
+    return &*it->second;
+  }
+
+  void Store(std::string key, std::optional<FileStamp> stamp, int index) {
+    if (order_.size() >= kCapacity) {
+      entries_.erase(order_.back().key);
+      order_.pop_back();
+    }
+    order_.push_front(Entry{key, stamp, index});
+    entries_.emplace(std::move(key), order_.begin());
+  }
+
+  Order order_;
+  std::unordered_map<std::string, Order::iterator> entries_;
+};
+
+bool OnGuiThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application && QThread::currentThread() == application->thread();
+}
+
+// The index of path's icon, or nothing when path names nothing on disk and
+// the caller wanted the disk asked.
+std::optional<int> IconIndex(const std::string& path, DWORD attributes, UINT flags) {
+  if (path.empty()) return 0;
+  const bool byName = (flags & SHGFI_USEFILEATTRIBUTES) != 0;
+  if (OnGuiThread()) {
+    IconIndexCache& cache = IconIndexCache::Instance();
+    return byName ? cache.ByName(path, attributes) : cache.OnDisk(path);
+  }
+  const QString name = AnsiToQString(path);
+  if (byName) return IndexByName(name, attributes);
+  const QFileInfo info(name);
+  if (!info.exists()) return std::nullopt;
+  return IndexOnDisk(name, info);
 }
 
 }  // namespace
@@ -273,6 +391,7 @@ std::string SystemIconName(int index) {
 
 void SetIconThemeLookup(TIconThemeLookup lookup) {
   IconRegistry::Instance().SetLookup(std::move(lookup));
+  IconIndexCache::Instance().Clear();
 }
 
 TShellOpenHandler SetShellOpenHandler(TShellOpenHandler handler) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <vector>
@@ -76,6 +78,48 @@ TEST(SHGetFileInfoA, ExistingItemsGetTheirOwnIcon) {
   file.close();
   EXPECT_EQ(SystemIconName(Ask(page, SHGFI_SYSICONINDEX).index), "text-html");
   EXPECT_NE(SystemIconName(Ask(page, kByName).index), "text-html");
+}
+
+void WriteFile(const QString& path, const QByteArray& content, int secondsAgo) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                               QFileDevice::FileModificationTime));
+}
+
+// Answers are remembered; each must be what a fresh look-up gives, and an
+// item that changes on disk is looked up again.
+TEST(SHGetFileInfoA, RememberedAnswersFollowTheItemOnDisk) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString item = dir.filePath("item");
+  const std::string path = item.toStdString();
+  auto fresh = [&](UINT flags, DWORD attributes = 0) {
+    SetIconThemeLookup({});  // forgets what was remembered
+    return Ask(path, flags, attributes).index;
+  };
+  auto check = [&](UINT flags, DWORD attributes = 0) {
+    const int first = Ask(path, flags, attributes).index;
+    EXPECT_EQ(Ask(path, flags, attributes).index, first);
+    EXPECT_EQ(fresh(flags, attributes), first);
+    return SystemIconName(first);
+  };
+
+  WriteFile(item, "<!DOCTYPE html>\n<html><body>x</body></html>\n", 20);
+  EXPECT_EQ(check(SHGFI_SYSICONINDEX), "text-html");
+  WriteFile(item, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 10);
+  EXPECT_NE(check(SHGFI_SYSICONINDEX), "text-html") << "rewritten as a picture";
+  ASSERT_TRUE(QFile::remove(item));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("item"));
+  EXPECT_EQ(check(SHGFI_SYSICONINDEX), "folder");
+  ASSERT_TRUE(QDir(dir.path()).rmdir("item"));
+  EXPECT_EQ(Ask(path, SHGFI_SYSICONINDEX).list, 0u) << "gone: nothing to answer";
+
+  // By name, the same name as a folder and as a file are two questions.
+  EXPECT_EQ(SystemIconName(Ask("x.htm", kByName).index), "text-html");
+  EXPECT_EQ(SystemIconName(Ask("x.htm", kByName, FILE_ATTRIBUTE_DIRECTORY).index), "folder");
+  EXPECT_EQ(SystemIconName(Ask("x.htm", kByName).index), "text-html");
 }
 
 TEST(SHGetFileInfoA, RefusesWhatItCannotAnswer) {
