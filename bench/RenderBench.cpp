@@ -3,8 +3,8 @@
 // stay flat as they grow, beside Qt's rich text on the same documents.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
 #include <QString>
 #include <QTextDocument>
 #include <array>
@@ -136,13 +136,14 @@ BENCHMARK(BM_QTextDocumentLayout)->Arg(10240)->Arg(102400)->Unit(benchmark::kMic
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Fonts need a GUI application; without a display it works off screen.
+  // Fonts need a GUI application, and the bar's windows widgets; without a
+  // display it works off screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   int qtArgc = 1;
-  QGuiApplication app(qtArgc, argv);
+  QApplication app(qtArgc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
