@@ -398,7 +398,14 @@ std::vector<TMarkupLink> TGlimraBar::PanelLinks(std::int32_t Index) {
     ~TRestoreFont() { canvas.Font().Assign(&font); }
   } restore{FCanvas, kept};
   FCanvas.Font().Assign(&Font());
-  return MarkupLinks(FCanvas, panel.Text(), PanelRect(Index), FImages, FURLColor);
+  // Listing links must not fail a layout change, showing the form or a key
+  // press: a panel whose markup raises offers no link to the keyboard, and
+  // its error is reported where the panel is painted.
+  try {
+    return MarkupLinks(FCanvas, panel.Text(), PanelRect(Index), FImages, FURLColor);
+  } catch (const Exception&) {
+    return {};
+  }
 }
 
 std::vector<TBarLink> TGlimraBar::KeyboardLinks() {

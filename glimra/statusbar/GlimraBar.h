@@ -96,7 +96,8 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   // where the panels draw them; what Tab moves through. Without a window
   // there are none.
   std::vector<TBarLink> KeyboardLinks();
-  // The links of one formatted panel, or none; laid out as KeyboardLinks.
+  // The links of one formatted panel, or none (also when its markup raises an
+  // error); laid out as KeyboardLinks.
   std::vector<TMarkupLink> PanelLinks(std::int32_t Index);
   // The rectangle a panel draws in: its part inside the border.
   TRect PanelRect(std::int32_t Index);

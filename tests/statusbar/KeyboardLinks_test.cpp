@@ -154,5 +154,16 @@ TEST_F(KeyboardLinksTest, ABarWithoutLinksTakesNoFocus) {
   EXPECT_TRUE(bar->TabStop()) << "a link that appears makes it a stop again";
 }
 
+// A layout change lists the links again; a panel whose markup fails must not
+// make that fail, and it offers no link of its own.
+TEST_F(KeyboardLinksTest, APanelWhoseMarkupFailsOffersNoLinks) {
+  bar->Panels().Items(2)->SetText("<a href=\"lost\">lost</a> <FONT size=\"zz\">bad</FONT>");
+  EXPECT_NO_THROW(bar->Panels().Add());
+  const std::vector<TBarLink> links = bar->KeyboardLinks();
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[2].Panel, 3);
+  EXPECT_TRUE(bar->TabStop());
+}
+
 }  // namespace
 }  // namespace glimra
