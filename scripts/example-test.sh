@@ -29,17 +29,11 @@ run_example() {
 echo "example-test: installing $build into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-have_example=0
-[ -f examples/CMakeLists.txt ] && have_example=1
-if [ $have_example = 1 ]; then
-  echo "example-test: the example against the installed package"
-  cmake -S examples -B "$work/installed" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-  cmake --build "$work/installed" --parallel "$jobs" >/dev/null
-  run_example "$work/installed"
-else
-  echo "example-test: no examples/ in this checkout: only the package files are checked"
-fi
+echo "example-test: the example against the installed package"
+cmake -S examples -B "$work/installed" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/installed" --parallel "$jobs" >/dev/null
+run_example "$work/installed"
 
 echo "example-test: a program built with pkg-config"
 pc_flags="$(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs glimra)"
@@ -61,5 +55,5 @@ if grep -E "$own" <<<"$targets"; then
   fail "the project defined the targets above as a subdirectory"
 fi
 cmake --build "$work/subdirectory" --parallel "$jobs" >/dev/null
-[ $have_example = 0 ] || run_example "$work/subdirectory/example"
+run_example "$work/subdirectory/example"
 echo "example-test: passed"

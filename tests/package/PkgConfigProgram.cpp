@@ -2,6 +2,8 @@
 // --libs glimra`: the installed headers, archives and link order must be
 // enough for a program that uses every layer, and the bitmaps compiled into
 // the platform's archive must still be found.
+#include <glimra/StatusBar.h>
+
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
-#include "glimra/statusbar/PartLayout.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -22,10 +23,13 @@ int main(int argc, char** argv) {
   glimra::RenderMarkup(picture.Canvas(), "<IMG src=\"res://SAMPLE\">", glimra::Rect(0, 0, 64, 32),
                        nullptr, 0, 0, false, false, false, false, true, 1.0, glimra::clBlue, anchor,
                        plain, extentX, extentY);
-  const std::int32_t widths[] = {40, 60};
-  if (extentX <= 0 || picture.Image().pixel(2, 2) == qRgb(255, 255, 255) ||
-      glimra::PartEdges(widths).size() != 2) {
+  if (extentX <= 0 || picture.Image().pixel(2, 2) == qRgb(255, 255, 255)) {
     std::fprintf(stderr, "res://SAMPLE was not drawn (extent %d x %d)\n", extentX, extentY);
+    return 1;
+  }
+  glimra::StatusBar bar;
+  if (bar.addPanel("<B>Ready</B>", 120) != 0 || bar.panelCount() != 1) {
+    std::fprintf(stderr, "the status bar did not take its panel\n");
     return 1;
   }
   return 0;
