@@ -18,6 +18,7 @@
 #include "glimra/platform/SysUtils.h"
 #include "glimra/platform/WinApi.h"
 #include "glimra/platform/Window.h"
+#include "glimra/statusbar/BarAccessible.h"
 #include "glimra/statusbar/PanelLinks.h"
 #include "glimra/statusbar/PanelPainter.h"
 #include "glimra/statusbar/PartLayout.h"
@@ -98,6 +99,7 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
   MessageHandler(WM_KILLFOCUS, &TGlimraBar::WMKillFocus);
   MessageHandler(WM_GETDLGCODE, &TGlimraBar::WMGetDlgCode);
   MessageHandler(WM_KEYDOWN, &TGlimraBar::WMKeyDown);
+  MessageHandler(WM_GETOBJECT, &TGlimraBar::WMGetObject);
 
   SetControlStyle({csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks});
   SetColor(clBtnFace);
@@ -250,6 +252,9 @@ void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
   const UINT flags = PanelTextFlags(Panel.Bevel(), Panel.Style());
   const std::string text = PanelSendText(Panel);
   SendMessageA(Handle(), SB_SETTEXT, flags | static_cast<UINT>(Index), TextParam(text));
+  // What was sent is what a reader hears of; nobody listens without a tool.
+  if (TBarAccessible* accessible = TBarAccessible::Find(Handle()->Widget()))
+    accessible->PanelPainted(Index);
 }
 
 void TGlimraBar::SyncSimpleText() {
@@ -432,6 +437,14 @@ void TGlimraBar::MoveFocus(std::int32_t To) {
   InvalidateLink(FFocusLink);
   FFocusLink = To;
   InvalidateLink(FFocusLink);
+  if (TBarAccessible* accessible = TBarAccessible::Find(Handle()->Widget()))
+    accessible->LinkFocused(FFocusLink);
+}
+
+// Qt owns the object it is given and deletes it with the window's widget.
+void TGlimraBar::WMGetObject(TMessage& Message) {
+  if (Message.LParam != OBJID_CLIENT) return Inherited(Message);
+  Message.Result = reinterpret_cast<LRESULT>(new TBarAccessible(Handle()->Widget()));
 }
 
 void TGlimraBar::WMSetFocus(TMessage& Message) {

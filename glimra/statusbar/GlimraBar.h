@@ -148,6 +148,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void WMKillFocus(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMKeyDown(TMessage& Message);
+  void WMGetObject(TMessage& Message);
   void MoveFocus(std::int32_t To);
   void InvalidateLink(std::int32_t Index);
   void DrawLinkFocus(HDC DC);

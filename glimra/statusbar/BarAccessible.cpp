@@ -1,0 +1,399 @@
+#include "glimra/statusbar/BarAccessible.h"
+
+#include <QAccessibleValueInterface>
+#include <QWidget>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "glimra/markup/ReadingText.h"
+#include "glimra/platform/Accessibility.h"
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/Window.h"
+#include "glimra/statusbar/GlimraBar.h"
+#include "glimra/statusbar/PanelPainter.h"
+#include "glimra/statusbar/PartLayout.h"
+
+namespace glimra {
+
+namespace {
+
+std::map<const QWidget*, TBarAccessible*>& Live() {
+  static std::map<const QWidget*, TBarAccessible*> live;
+  return live;
+}
+
+QRect ScreenRect(TGlimraBar& Bar, const TRect& R) {
+  const TPoint origin = Bar.ClientToScreen(TPoint{R.Left, R.Top});
+  return QRect(origin.x, origin.y, R.Width(), R.Height());
+}
+
+// What a reader says for a panel: a progress panel the text it draws.
+QString PanelName(const TGlimraPanel& Panel) {
+  switch (Panel.Style()) {
+    case psHTML:
+      return AnsiToQString(ReadingText(Panel.Text()));
+    case psProgress:
+      return AnsiToQString(
+          ProgressText(Panel.Progress().Indication(), Panel.Progress().Position()));
+    default:
+      return AnsiToQString(CollapseWhiteSpace(Panel.Text()));
+  }
+}
+
+}  // namespace
+
+template <class T>
+T* TQtHeld<T>::Hold(T* Made) {
+  Interface = Made;
+  Id = QAccessible::registerAccessibleInterface(Made);
+  return Made;
+}
+
+template <class T>
+void TQtHeld<T>::Release() {
+  // Qt may have deleted it already, as it does with everything at exit; the
+  // id then names nothing and nothing happens.
+  if (Id != 0) QAccessible::deleteAccessibleInterface(Id);
+  Interface = nullptr;
+  Id = 0;
+}
+
+// ---------------------------------------------------------------- links
+
+// A link of a panel: its text, its address as description, and a press
+// action that does what a press of the mouse does.
+class TLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TLinkAccessible(TPanelAccessible& Panel, std::int32_t Index) : FPanel(Panel), FIndex(Index) {}
+
+  std::optional<TMarkupLink> Link() const;
+  std::int32_t BarIndex() const;
+
+  bool isValid() const override { return Link().has_value(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override;
+  QAccessible::Role role() const override { return QAccessible::Link; }
+  QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& actionName) override;
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  TPanelAccessible& FPanel;
+  std::int32_t FIndex;
+};
+
+// ---------------------------------------------------------------- panels
+
+// A panel, named by what a reader says for it; a progress panel answers the
+// value interface with its progress settings.
+class TPanelAccessible : public QAccessibleInterface, public QAccessibleValueInterface {
+ public:
+  TPanelAccessible(TBarAccessible& Bar, std::int32_t Index) : FBar(Bar), FIndex(Index) {}
+  ~TPanelAccessible() override {
+    for (auto& [index, link] : FLinks) link.Release();
+  }
+
+  TBarAccessible& Owner() const { return FBar; }
+  std::int32_t Index() const { return FIndex; }
+  TGlimraPanel* Panel() const {
+    TGlimraBar* bar = FBar.Bar();
+    return bar && FIndex < FBar.PanelCount() ? bar->Panels().Items(FIndex) : nullptr;
+  }
+  std::vector<TMarkupLink> Links() const {
+    TGlimraBar* bar = FBar.Bar();
+    return bar ? bar->PanelLinks(FIndex) : std::vector<TMarkupLink>{};
+  }
+  bool IsProgress() const {
+    const TGlimraPanel* panel = Panel();
+    return panel && panel->Style() == psProgress;
+  }
+  std::int32_t Position() const { return IsProgress() ? Panel()->Progress().Position() : 0; }
+
+  TLinkAccessible* Link(std::int32_t Index) {
+    TQtHeld<TLinkAccessible>& held = FLinks[Index];
+    return held.Interface ? held.Interface : held.Hold(new TLinkAccessible(*this, Index));
+  }
+
+  bool isValid() const override { return Panel() != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FBar.window(); }
+  QAccessibleInterface* parent() const override { return &FBar; }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return const_cast<TPanelAccessible*>(this)->Link(index);
+  }
+  int childCount() const override { return static_cast<int>(Links().size()); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (const auto& [index, link] : FLinks)
+      if (link.Interface == child && index < childCount()) return index;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (QAccessibleInterface* link = child(i); link->rect().contains(x, y)) return link;
+    return nullptr;
+  }
+  QString text(QAccessible::Text t) const override;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    TGlimraBar* bar = FBar.Bar();
+    return bar && Panel() ? ScreenRect(*bar, bar->PanelRect(FIndex)) : QRect();
+  }
+  QAccessible::Role role() const override {
+    return IsProgress() ? QAccessible::ProgressBar : QAccessible::StaticText;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.readOnly = true;
+    state.invalid = !isValid();
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface && IsProgress())
+      return static_cast<QAccessibleValueInterface*>(this);
+    return nullptr;
+  }
+
+  QVariant currentValue() const override { return Position(); }
+  // The application sets the progress; a reader only reads it.
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return IsProgress() ? Panel()->Progress().Max() : 0; }
+  QVariant minimumValue() const override { return IsProgress() ? Panel()->Progress().Min() : 0; }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  TBarAccessible& FBar;
+  std::int32_t FIndex;
+  std::map<std::int32_t, TQtHeld<TLinkAccessible>> FLinks;
+};
+
+QString TPanelAccessible::text(QAccessible::Text t) const {
+  const TGlimraPanel* panel = Panel();
+  if (!panel) return {};
+  if (t == QAccessible::Description) return AnsiToQString(panel->Hint());
+  if (t != QAccessible::Name) return {};
+  return PanelName(*panel);
+}
+
+std::optional<TMarkupLink> TLinkAccessible::Link() const {
+  std::vector<TMarkupLink> links = FPanel.Links();
+  if (FIndex < 0 || FIndex >= static_cast<std::int32_t>(links.size())) return std::nullopt;
+  return std::move(links[static_cast<std::size_t>(FIndex)]);
+}
+
+// The link's place among all the bar's links, as the keyboard counts them.
+std::int32_t TLinkAccessible::BarIndex() const {
+  TGlimraBar* bar = FPanel.Owner().Bar();
+  if (!bar) return -1;
+  std::int32_t before = 0;
+  for (std::int32_t i = 0; i < FPanel.Index(); ++i)
+    before += static_cast<std::int32_t>(bar->PanelLinks(i).size());
+  return before + FIndex;
+}
+
+QWindow* TLinkAccessible::window() const {
+  return FPanel.window();
+}
+
+QAccessibleInterface* TLinkAccessible::parent() const {
+  return &FPanel;
+}
+
+QString TLinkAccessible::text(QAccessible::Text t) const {
+  const std::optional<TMarkupLink> link = Link();
+  if (!link) return {};
+  switch (t) {
+    case QAccessible::Name: {
+      const std::string said = CollapseWhiteSpace(link->Text);
+      return AnsiToQString(said.empty() ? link->Href : said);
+    }
+    case QAccessible::Description:
+    case QAccessible::Value:
+      return AnsiToQString(link->Href);
+    default:
+      return {};
+  }
+}
+
+QRect TLinkAccessible::rect() const {
+  const std::optional<TMarkupLink> link = Link();
+  TGlimraBar* bar = FPanel.Owner().Bar();
+  if (!link || !bar) return {};
+  QRect united;
+  for (const TRect& box : link->Boxes) united |= ScreenRect(*bar, box);
+  return united;
+}
+
+QAccessible::State TLinkAccessible::state() const {
+  QAccessible::State state;
+  state.invalid = !isValid();
+  state.focusable = true;
+  state.linked = true;
+  const TGlimraBar* bar = FPanel.Owner().Bar();
+  state.focused = bar && bar->FocusedLink() >= 0 && bar->FocusedLink() == BarIndex();
+  return state;
+}
+
+void TLinkAccessible::doAction(const QString& actionName) {
+  if (actionName != pressAction()) return;
+  const std::optional<TMarkupLink> link = Link();
+  if (TGlimraBar* bar = FPanel.Owner().Bar(); bar && link) bar->PressAnchor(link->Href);
+}
+
+// ---------------------------------------------------------------- the bar
+
+TBarAccessible::TBarAccessible(QWidget* Widget)
+    : QAccessibleWidget(Widget, QAccessible::StatusBar) {
+  Live()[Widget] = this;
+  for (std::int32_t i = 0; i < PanelCount(); ++i) FSaid[i] = Said(i);
+}
+
+TBarAccessible::TSaid TBarAccessible::Said(std::int32_t Index) const {
+  const TGlimraPanel& panel = *Bar()->Panels().Items(Index);
+  const bool progress = panel.Style() == psProgress;
+  return TSaid{PanelName(panel),
+               progress ? std::optional(panel.Progress().Position()) : std::nullopt};
+}
+
+TBarAccessible::~TBarAccessible() {
+  std::erase_if(Live(), [this](const auto& entry) { return entry.second == this; });
+  for (auto& [control, child] : FControls) child.Release();
+  for (auto& [index, panel] : FPanels) panel.Release();
+}
+
+TBarAccessible* TBarAccessible::Find(const QWidget* Widget) {
+  const auto it = Live().find(Widget);
+  return it == Live().end() ? nullptr : it->second;
+}
+
+TGlimraBar* TBarAccessible::Bar() const {
+  const HWND window = WindowFromWidget(widget());
+  return window ? dynamic_cast<TGlimraBar*>(FindControl(window)) : nullptr;
+}
+
+// In simple mode the window shows one part and no panels.
+std::int32_t TBarAccessible::PanelCount() const {
+  const TGlimraBar* bar = Bar();
+  if (!bar || bar->SimplePanel()) return 0;
+  return std::min(bar->Panels().Count(), kMaxPanelParts);
+}
+
+bool TBarAccessible::isValid() const {
+  return QAccessibleWidget::isValid() && Bar() != nullptr;
+}
+
+QAccessible::Role TBarAccessible::role() const {
+  return QAccessible::StatusBar;
+}
+
+QString TBarAccessible::text(QAccessible::Text t) const {
+  const TGlimraBar* bar = Bar();
+  if (bar && t == QAccessible::Name && bar->SimplePanel())
+    return AnsiToQString(CollapseWhiteSpace(bar->SimpleText()));
+  return QAccessibleWidget::text(t);
+}
+
+int TBarAccessible::childCount() const {
+  TGlimraBar* bar = Bar();
+  return bar ? PanelCount() + bar->ControlCount() : 0;
+}
+
+TPanelAccessible* TBarAccessible::Panel(std::int32_t Index) const {
+  TQtHeld<TPanelAccessible>& held = FPanels[Index];
+  if (held.Interface) return held.Interface;
+  return held.Hold(new TPanelAccessible(const_cast<TBarAccessible&>(*this), Index));
+}
+
+// A control with a window of its own is described by its widget; one
+// without is described here, once for as long as it is in the bar.
+QAccessibleInterface* TBarAccessible::ControlChild(TControl* Control) const {
+  if (auto* windowed = dynamic_cast<TWinControl*>(Control)) {
+    return windowed->HandleAllocated()
+               ? QAccessible::queryAccessibleInterface(windowed->Handle()->Widget())
+               : nullptr;
+  }
+  TQtHeld<QAccessibleInterface>& held = FControls[Control];
+  if (held.Interface && held.Interface->isValid()) return held.Interface;
+  held.Release();
+  return held.Hold(new TControlAccessible(const_cast<TBarAccessible*>(this), Bar(), Control));
+}
+
+QAccessibleInterface* TBarAccessible::child(int index) const {
+  TGlimraBar* bar = Bar();
+  if (!bar || index < 0 || index >= childCount()) return nullptr;
+  const std::int32_t panels = PanelCount();
+  if (index < panels) return Panel(index);
+  return ControlChild(bar->Controls(index - panels));
+}
+
+int TBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  for (int i = 0; i < childCount(); ++i)
+    if (this->child(i) == child) return i;
+  return -1;
+}
+
+QAccessibleInterface* TBarAccessible::childAt(int x, int y) const {
+  // Controls lie over the panels, so they are asked first.
+  for (int i = childCount() - 1; i >= 0; --i)
+    if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
+  return nullptr;
+}
+
+QAccessibleInterface* TBarAccessible::focusChild() const {
+  const TGlimraBar* bar = Bar();
+  if (!bar || bar->FocusedLink() < 0) return QAccessibleWidget::focusChild();
+  for (std::int32_t i = 0; i < PanelCount(); ++i)
+    for (int j = 0; j < Panel(i)->childCount(); ++j)
+      if (QAccessibleInterface* link = Panel(i)->child(j); link->state().focused) return link;
+  return QAccessibleWidget::focusChild();
+}
+
+// Only what a reader would say differently is raised, so a text sent again
+// unchanged (as the blink refresh does) raises nothing.
+void TBarAccessible::PanelPainted(std::int32_t Index) {
+  if (Index >= PanelCount()) return;
+  const TSaid now = Said(Index);
+  TSaid& before = FSaid[Index];
+  if (now.Name != before.Name) {
+    QAccessibleEvent event(Panel(Index), QAccessible::NameChanged);
+    RaiseAccessibleEvent(event);
+  }
+  if (now.Value && now.Value != before.Value) {
+    QAccessibleValueChangeEvent event(Panel(Index), *now.Value);
+    RaiseAccessibleEvent(event);
+  }
+  before = now;
+}
+
+void TBarAccessible::LinkFocused(std::int32_t Index) {
+  TGlimraBar* bar = Bar();
+  if (!bar || Index < 0) return;
+  std::int32_t rest = Index;
+  for (std::int32_t i = 0; i < PanelCount(); ++i) {
+    const auto count = static_cast<std::int32_t>(bar->PanelLinks(i).size());
+    if (rest < count) {
+      QAccessibleEvent event(Panel(i)->Link(rest), QAccessible::Focus);
+      RaiseAccessibleEvent(event);
+      return;
+    }
+    rest -= count;
+  }
+}
+
+}  // namespace glimra
