@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzApplication.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/FormClasses.h"
 #include "glimra/platform/FormReader.h"
 #include "glimra/platform/SysUtils.h"
@@ -17,10 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+// Read in each code page, since character codes mean bytes in one and
+// Unicode characters in the other.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  try {
-    glimra::ReadNewComponent(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const glimra::Exception&) {
+  for (const auto codePage : {glimra::TCodePage::Utf8, glimra::TCodePage::Windows1252}) {
+    glimra::SetAnsiCodePage(codePage);
+    try {
+      glimra::ReadNewComponent(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const glimra::Exception&) {
+    }
   }
   return 0;
 }

@@ -1,7 +1,7 @@
 // Markup of any bytes draws, hit-tests and measures without a fault; the
 // only errors it may raise are the platform's own. The last bytes of the
-// input choose the mode, the flags, the scale, the rectangle and the point,
-// and whether the image list is there; the rest is the markup, so that a
+// input choose the mode, the flags, the code page, the scale, the rectangle
+// and the point, and whether the image list is there; the rest is the markup, so that a
 // plain markup file is a seed.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +14,7 @@
 #include "fuzz/FuzzApplication.h"
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/ImageList.h"
 #include "glimra/platform/SysUtils.h"
 
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool keepColors = in.ConsumeBool();
   const bool blinkOn = in.ConsumeBool();
   const bool withImages = in.ConsumeBool();
+  SetAnsiCodePage(in.ConsumeBool() ? TCodePage::Windows1252 : TCodePage::Utf8);
   const double scale = Scale(in);
   const std::int32_t width = in.ConsumeIntegralInRange(1, 320);
   const std::int32_t height = in.ConsumeIntegralInRange(1, 60);
