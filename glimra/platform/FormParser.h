@@ -18,7 +18,9 @@ namespace glimra {
 //
 // Values are integers (decimal or $hex), identifiers, strings ('text' with
 // '' for a quote, #nn character codes, + joining the pieces of one string),
-// sets ([a, b]) and collections (< item ... end ... >).
+// sets ([a, b]) and collections (< item ... end ... >). Quoted text is taken
+// byte for byte; a character code is a byte in code page 1252 and a Unicode
+// character, as its UTF-8 bytes, in UTF-8 (see CodePage).
 struct TFormItem;
 
 struct TFormValue {
