@@ -1,5 +1,6 @@
 #include "glimra/platform/FormWriter.h"
 
+#include <QList>
 #include <QString>
 
 #include "glimra/platform/ClassRegistry.h"
@@ -15,6 +16,13 @@ constexpr std::size_t kStringPiece = 64;
 bool IsPlain(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b >= ' ' && b < 127;
+}
+
+// The #code of one character that is not printable ASCII: its byte in code
+// page 1252, its Unicode character in UTF-8.
+std::int32_t CharacterCode(std::string_view Character, bool Utf8) {
+  if (!Utf8) return static_cast<unsigned char>(Character.front());
+  return static_cast<std::int32_t>(AnsiToQString(Character).toUcs4().front());
 }
 
 class TWriter {
@@ -178,10 +186,7 @@ std::string QuoteFormString(std::string_view Text) {
       out += character;
     } else {
       quote(false);
-      const QString unicode = AnsiToQString(character);
-      const char32_t code = unicode.size() == 2 ? QChar::surrogateToUcs4(unicode[0], unicode[1])
-                                                : (utf8 ? unicode[0].unicode() : byte);
-      out += '#' + IntToStr(static_cast<std::int32_t>(code));
+      out += '#' + IntToStr(CharacterCode(character, utf8));
     }
   }
   quote(false);
