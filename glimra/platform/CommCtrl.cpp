@@ -354,7 +354,8 @@ void Paint(HWND window, HDC dc, const TRect& area) {
         DrawPart(window, dc, walk.Index(), data.parts[walk.Index()], r);
     }
   }
-  if (GripShown(window)) DrawGrip(window, dc->Painter());
+  const TRect grip = GripRect(window);
+  if (GripShown(window) && RectVisible(dc, &grip)) DrawGrip(window, dc->Painter());
   RestoreDC(dc, saved);
 }
 

@@ -115,14 +115,17 @@ class TIndicatorWatch : public QObject, public QAbstractNativeEventFilter {
 };
 
 // Dies with the application, which has the only connection to the server.
-TIndicatorWatch* Watch(Display* display) {
+QPointer<TIndicatorWatch>& WatchSlot() {
   static QPointer<TIndicatorWatch> watch;
-  if (watch) return watch;
+  return watch;
+}
+
+TIndicatorWatch* StartWatch(Display* display) {
   int opcode = 0, eventBase = 0, errorBase = 0;
   int major = XkbMajorVersion, minor = XkbMinorVersion;
   if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) return nullptr;
-  watch = new TIndicatorWatch(display, eventBase);
-  return watch;
+  WatchSlot() = new TIndicatorWatch(display, eventBase);
+  return WatchSlot();
 }
 
 std::optional<bool> AskServer(Display* display, const char* name) {
@@ -137,11 +140,13 @@ std::optional<bool> AskServer(Display* display, const char* name) {
 
 std::optional<bool> LockIndicatorState(int nVirtKey) {
   const char* name = IndicatorName(nVirtKey);
-  Display* display = name ? X11Display() : nullptr;
-  if (!display) return std::nullopt;
+  if (!name || !qGuiApp) return std::nullopt;
   // The events arrive on the GUI thread only; other threads ask the server.
-  if (QThread::currentThread() != qGuiApp->thread()) return AskServer(display, name);
-  TIndicatorWatch* watch = Watch(display);
+  const bool gui = QThread::currentThread() == qGuiApp->thread();
+  if (gui && WatchSlot()) return WatchSlot()->State(nVirtKey);
+  Display* display = X11Display();
+  if (!display) return std::nullopt;
+  TIndicatorWatch* watch = gui ? StartWatch(display) : nullptr;
   return watch ? watch->State(nVirtKey) : AskServer(display, name);
 }
 
