@@ -423,7 +423,22 @@ std::vector<TBarLink> TGlimraBar::KeyboardLinks() {
 
 // Tab stops at the bar only while it shows a link.
 void TGlimraBar::UpdateTabStop() {
-  if (HandleAllocated()) SetTabStop(!KeyboardLinks().empty());
+  if (!HandleAllocated()) return;
+  const std::int32_t count = std::min(FPanels.Count(), kMaxPanelParts);
+  FLinkPanels.assign(static_cast<std::size_t>(count), false);
+  for (std::int32_t i = 0; i < count; ++i)
+    FLinkPanels[static_cast<std::size_t>(i)] = !PanelLinks(i).empty();
+  SetTabStop(std::find(FLinkPanels.begin(), FLinkPanels.end(), true) != FLinkPanels.end());
+}
+
+void TGlimraBar::UpdateTabStop(std::int32_t Index) {
+  if (!HandleAllocated()) return;
+  if (FLinkPanels.size() != static_cast<std::size_t>(std::min(FPanels.Count(), kMaxPanelParts))) {
+    UpdateTabStop();
+    return;
+  }
+  FLinkPanels[static_cast<std::size_t>(Index)] = !PanelLinks(Index).empty();
+  SetTabStop(std::find(FLinkPanels.begin(), FLinkPanels.end(), true) != FLinkPanels.end());
 }
 
 void TGlimraBar::InvalidateLink(std::int32_t Index) {
@@ -518,11 +533,11 @@ void TGlimraBar::WMGetTextLength(TMessage& Message) {
 }
 
 void TGlimraBar::WMPaint(TMessage& Message) {
-  bool pushed = false;
+  std::vector<std::int32_t> pushed;
   for (std::int32_t i = 0; i < std::min(FPanels.Count(), kMaxPanelParts); ++i)
-    pushed = pushed || FPanels.Items(i)->TextPending();
+    if (FPanels.Items(i)->TextPending()) pushed.push_back(i);
   SyncPanels(false, true);
-  if (pushed) UpdateTabStop();
+  for (std::int32_t i : pushed) UpdateTabStop(i);
   Inherited(Message);
   if (Focused()) DrawLinkFocus(reinterpret_cast<HDC>(Message.WParam));
 }
