@@ -1,10 +1,12 @@
 #include "glimra/StatusBar.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QSizeGrip>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "glimra/platform/CodePage.h"
@@ -20,22 +22,25 @@ namespace glimra {
 // may), and is as tall as the bar.
 class StatusBar::Bar final : public TGlimraBar {
  public:
-  explicit Bar(StatusBar& widget) : TGlimraBar(nullptr), widget_(widget) {}
+  explicit Bar(StatusBar& widget) : TGlimraBar(nullptr), widget_(&widget) {}
+
+  // The widget is gone; the bar only waits for its own handlers to return.
+  void Orphan() { widget_ = nullptr; }
 
   void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
                  std::int32_t AHeight) override {
     TGlimraBar::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (placing_) return;
+    if (placing_ || !widget_) return;
     placing_ = true;
     struct TDone {
       bool& flag;
       ~TDone() { flag = false; }
     } done{placing_};
-    widget_.followBar();
+    widget_->followBar();
   }
 
  private:
-  StatusBar& widget_;
+  StatusBar* widget_;
   bool placing_ = false;
 };
 
@@ -52,8 +57,9 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     emit anchorClicked(AnsiToQString(href));
   };
   bar_->OnAnchorEnter = [this](TObject*, const std::string& href) {
-    enteredAnchor_ = AnsiToQString(href);
-    emit anchorEntered(enteredAnchor_);
+    const QString entered = AnsiToQString(href);
+    enteredAnchor_ = entered;
+    emit anchorEntered(entered);
   };
   bar_->OnAnchorExit = [this](TObject*, const std::string&) {
     emit anchorExited(std::exchange(enteredAnchor_, QString()));
@@ -67,6 +73,16 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
 }
 
 StatusBar::~StatusBar() {
+  if (bar_->HandleAllocated() && bar_->Handle()->Delivering()) {
+    // A slot of one of the signals destroys the widget: the bar's calls
+    // that raised it are still to return. Its window goes now (Qt keeps the
+    // widget behind it until it is done), the bar itself a moment later.
+    bar_->Orphan();
+    bar_->SetParentWindow(nullptr);
+    std::shared_ptr<Bar> last(std::move(bar_));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [last]() mutable { last.reset(); }, Qt::QueuedConnection);
+  }
   // Qt deletes child widgets after this body: the bar's window goes first.
   bar_.reset();
   window_.reset();

@@ -458,6 +458,12 @@ void TWindow::Detach(HWND child) {
   child->widget_->setParent(nullptr);
 }
 
+bool TWindow::Delivering() const {
+  const auto& running = System().running;
+  return (widget_ && widget_->Busy()) ||
+         std::find(running.begin(), running.end(), this) != running.end();
+}
+
 std::vector<UINT_PTR> TWindow::TimerIds() const {
   std::vector<UINT_PTR> ids;
   for (const auto& [id, timer] : timers_) ids.push_back(id);

@@ -143,6 +143,10 @@ class TWindow {
   std::optional<int> TimerInterval(UINT_PTR id) const;
   int QtTimerId(UINT_PTR id) const;
 
+  // A message is being delivered to the window now: its procedure, or Qt's
+  // handler of one of its events, has not returned yet.
+  bool Delivering() const;
+
   // The paint in progress, while WM_ERASEBKGND or WM_PAINT is handled.
   const PAINTSTRUCT* CurrentPaint() const { return paint_; }
 

@@ -318,24 +318,36 @@ TEST(StatusBarLifetimeTest, TheMainWindowDestroysTheWidgetAndItsBar) {
   EXPECT_TRUE(surface.isNull()) << "and the main window's own with it";
 }
 
-TEST(StatusBarLifetimeTest, AHandlerMayDeleteTheWidgetLater) {
-  auto window = std::make_unique<QMainWindow>();
-  QPointer<StatusBar> bar = new StatusBar;
-  window->setStatusBar(bar);
-  bar->addPanel("<a href=\"close\">close</a>", 200);
-  window->show();
-  QCoreApplication::processEvents();
-  bar->grab();
-  QObject::connect(bar, &StatusBar::anchorClicked, bar, &QObject::deleteLater);
-  const QPoint at = bar->panelRect(0).topLeft() + QPoint(4, 8);
-  ASSERT_EQ(bar->anchorAt(at), QString("close"));
-  QWidget* target = bar->childAt(at);
-  QMouseEvent press(QEvent::MouseButtonPress, target->mapFrom(bar, at), bar->mapToGlobal(at),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &press);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(bar.isNull());
-  window.reset();
+// A slot may destroy the widget while the bar is raising its signal, at
+// once or later, and with it the main window.
+TEST(StatusBarLifetimeTest, ASlotMayDestroyTheWidgetWhileItsSignalIsRaised) {
+  for (const bool later : {false, true}) {
+    SCOPED_TRACE(later ? "deleteLater" : "delete");
+    QPointer<QMainWindow> window = new QMainWindow;
+    QPointer<StatusBar> bar = new StatusBar;
+    window->setStatusBar(bar);
+    bar->addPanel("<a href=\"close\">close</a>", 200);
+    window->show();
+    QCoreApplication::processEvents();
+    bar->grab();
+    QObject::connect(bar, &StatusBar::anchorClicked, [&window, later] {
+      if (later)
+        window->deleteLater();
+      else
+        delete window;
+    });
+    const QPoint at = bar->panelRect(0).topLeft() + QPoint(4, 8);
+    ASSERT_EQ(bar->anchorAt(at), QString("close"));
+    QWidget* target = bar->childAt(at);
+    QMouseEvent press(QEvent::MouseButtonPress, target->mapFrom(bar, at), bar->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(bar.isNull(), !later);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_TRUE(window.isNull());
+  }
 }
 
 }  // namespace
