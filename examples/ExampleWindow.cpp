@@ -17,7 +17,7 @@ ExampleWindow::ExampleWindow(bool quiet) : quiet_(quiet) {
 }
 
 QString ExampleWindow::greeting() {
-  return QStringLiteral("Grüße – <B>Glimra</B> <A href=\"about-dialog\">about</A>");
+  return QStringLiteral("Grüße – ✓ <B>Glimra</B> <A href=\"about-dialog\">about</A>");
 }
 
 void ExampleWindow::buildMenu() {

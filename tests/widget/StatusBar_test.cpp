@@ -104,9 +104,10 @@ class StatusBarTest : public ::testing::Test {
 TEST_F(StatusBarTest, PanelsAreAddedReadAndRemovedByIndex) {
   EXPECT_EQ(bar->panelCount(), 0);
   EXPECT_EQ(bar->addPanel("<b>one</b>", 80), 0);
-  EXPECT_EQ(bar->addPanel("Grüße – <i>two</i>", 120), 1);
+  EXPECT_EQ(bar->addPanel("Grüße – Ωμέγα ✓ <i>two</i>", 120), 1);
   EXPECT_EQ(bar->panelCount(), 2);
-  EXPECT_EQ(bar->panelText(1), QString("Grüße – <i>two</i>")) << "the text comes back intact";
+  EXPECT_EQ(bar->panelText(1), QString("Grüße – Ωμέγα ✓ <i>two</i>"))
+      << "UTF-8 text comes back intact";
   EXPECT_EQ(bar->panel(1).Style(), psHTML);
   EXPECT_EQ(bar->panel(0).Width(), 80);
 
@@ -118,7 +119,7 @@ TEST_F(StatusBarTest, PanelsAreAddedReadAndRemovedByIndex) {
 
   bar->removePanel(0);
   ASSERT_EQ(bar->panelCount(), 1);
-  EXPECT_EQ(bar->panelText(0), QString("Grüße – <i>two</i>"));
+  EXPECT_EQ(bar->panelText(0), QString("Grüße – Ωμέγα ✓ <i>two</i>"));
   bar->clearPanels();
   EXPECT_EQ(bar->panelCount(), 0);
 }
@@ -265,6 +266,19 @@ TEST_F(StatusBarTest, FormDescriptionsFillTheBar) {
                EReadError);
   EXPECT_EQ(bar->panelCount(), 2) << "a failed read changes nothing";
   EXPECT_THROW(bar->loadForm("object Form1: TForm\nend\n"), EReadError);
+}
+
+TEST_F(StatusBarTest, ANewPaletteMakesTheBarsWindowAgain) {
+  QPointer<QWidget> before = bar->control().Handle()->Widget();
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Button, QColor(200, 100, 50));
+  QApplication::setPalette(palette);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(before.isNull()) << "as a system colour change does on a form";
+  EXPECT_TRUE(bar->control().HandleAllocated());
+  QApplication::setPalette(QPalette());
+  QCoreApplication::processEvents();
 }
 
 TEST_F(StatusBarTest, TemporaryMessagesShowInTheSimplePart) {
