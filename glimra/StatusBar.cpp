@@ -50,7 +50,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   RegisterGlimraBarClasses();
   window_ = AdoptParentWindow(this);
   bar_ = std::make_unique<Bar>(*this);
-  // The grip is QStatusBar's own: a bar without a form for parent has none.
+  // Tooltips as the demonstration gives them: panel hints and link targets.
   bar_->SetShowHint(true);
   bar_->SetAnchorHint(true);
   bar_->OnAnchorClick = [this](TObject*, const std::string& href) {
@@ -64,6 +64,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   bar_->OnAnchorExit = [this](TObject*, const std::string&) {
     emit anchorExited(std::exchange(enteredAnchor_, QString()));
   };
+  // The grip is QStatusBar's own: a bar without a form for parent has none.
   bar_->SetParentWindow(window_.get());
   bar_->HandleNeeded();
   for (QSizeGrip* grip : findChildren<QSizeGrip*>(Qt::FindDirectChildrenOnly))

@@ -203,6 +203,15 @@ TEST_F(StatusBarTest, ExactlyOneGripShowsAndTheBarFillsTheRest) {
   ASSERT_NE(grip, nullptr);
   EXPECT_EQ(bar->control().Width(), grip->x()) << "up to the grip";
 
+  window->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(VisibleGrips(), 0) << "a maximized window has none";
+  EXPECT_EQ(bar->control().Width(), bar->width());
+  window->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(VisibleGrips(), 1);
+  EXPECT_EQ(bar->control().Width(), grip->x());
+
   bar->setSizeGripEnabled(false);
   QCoreApplication::processEvents();
   EXPECT_EQ(VisibleGrips(), 0);
