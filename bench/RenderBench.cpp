@@ -1,36 +1,90 @@
-// Speed of the markup renderer: painting and hit-testing a status-bar panel,
-// and measure-only layout of growing documents, whose time per byte should
-// stay flat as they grow, beside Qt's rich text on the same documents.
+// Speed of the markup renderer beside its peers in the same run: Qt's rich
+// text built from the same markup each time (drawing, hit-testing, layout)
+// and a floor of pre-shaped glyphs (QStaticText prepared once) for drawing.
+// After the runs, main prints each goal's ratio on a line of its own.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
 #include <QString>
 #include <QTextDocument>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/TextCache.h"
 
 namespace {
 
 using namespace glimra;
 
-constexpr std::array<std::string_view, 2> kPanelTexts = {
-    "<B>Glimra</B> <FONT color=\"clred\">ready</FONT> &amp; <I>waiting</I>",
-    "Visit <A href=\"http://example.org\">our site</A> <SUB>2</SUB>",
+constexpr int kFontPixels = 11;
+constexpr std::string_view kFace = "DejaVu Sans";
+
+// One styled run of a panel as the floor draws it.
+struct TFloorRun {
+  QString Text;
+  QColor Color;
+  bool Bold = false;
+  bool Underline = false;
 };
+
+// The two formatted panels of the demonstration's bar, with the point of the
+// link and the runs a pre-shaped floor would draw.
+struct TPanelCase {
+  std::string_view Markup;
+  int Width = 0;
+  int Height = 20;
+  QColor Background;  // invalid: none
+  std::vector<TFloorRun> Runs;
+};
+
+const std::array<TPanelCase, 2>& Panels() {
+  static const std::array<TPanelCase, 2> panels = {{
+      {"<BODY BGCOLOR=\"clYellow\">Written by <A "
+       "href=\"https://glimra.example.org/\">Vandrel software</A>",
+       130,
+       20,
+       QColor(Qt::yellow),
+       {{"Written by ", Qt::black, false, false}, {"Vandrel software", Qt::blue, false, true}}},
+      {"Some <FONT color=\"clred\"><B><BLINK>blinking</BLINK></FONT></B> text",
+       120,
+       20,
+       QColor(),
+       {{"Some ", Qt::black, false, false},
+        {"blinking", Qt::red, true, false},
+        {" text", Qt::black, true, false}}},
+  }};
+  return panels;
+}
+
+// Inside "Vandrel", the first word of the link, on the first line.
+constexpr TPoint kLinkPoint{75, 9};
+
+QFont PanelQFont() {
+  QFont font(QString::fromLatin1(kFace.data(), static_cast<qsizetype>(kFace.size())));
+  font.setPixelSize(kFontPixels);
+  return font;
+}
 
 struct TBenchCanvas {
   TBenchCanvas(int width, int height) {
     picture.SetSize(width, height);
     TFont& font = picture.Canvas().Font();
-    font.SetName("DejaVu Sans");
-    font.SetSize(9);
+    font.SetName(kFace);
+    font.SetHeight(-kFontPixels);
     font.SetColor(clBlack);
     picture.Canvas().Brush().SetColor(clWhite);
   }
@@ -51,29 +105,121 @@ bool Render(TCanvas& canvas, std::string_view markup, TRect bounds, TPoint hit, 
                       false, true, 1.0, clBlue, out.Anchor, out.Plain, out.ExtentX, out.ExtentY);
 }
 
+const TPanelCase& PanelOf(const benchmark::State& state) {
+  return Panels()[static_cast<std::size_t>(state.range(0))];
+}
+
+// The same markup for Qt's rich text, with HTML's names for the colours
+// ("clRed" becomes "Red"), so that Qt does the same work instead of warning
+// about names it does not know.
+QString QtMarkup(std::string_view markup) {
+  QString html = QString::fromLatin1(markup.data(), static_cast<qsizetype>(markup.size()));
+  html.replace(QLatin1String("=\"cl"), QLatin1String("=\""), Qt::CaseInsensitive);
+  return html;
+}
+
+// --- drawing a panel ---
+
 void BM_DrawPanel(benchmark::State& state) {
-  TBenchCanvas canvas(120, 20);
-  const std::string_view text = kPanelTexts[static_cast<std::size_t>(state.range(0))];
+  const TPanelCase& panel = PanelOf(state);
+  TBenchCanvas canvas(panel.Width, panel.Height);
   TOutputs out;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        Render(canvas.Canvas(), text, Rect(0, 0, 120, 20), {}, false, false, out));
+    benchmark::DoNotOptimize(Render(canvas.Canvas(), panel.Markup,
+                                    Rect(0, 0, panel.Width, panel.Height), {}, false, false, out));
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_DrawPanel)->Arg(0)->Arg(1);
 
-void BM_HitTestPanel(benchmark::State& state) {
-  TBenchCanvas canvas(120, 20);
-  const std::string_view text = kPanelTexts[static_cast<std::size_t>(state.range(0))];
+void BM_DrawPanelQTextDocument(benchmark::State& state) {
+  const TPanelCase& panel = PanelOf(state);
+  QImage image(panel.Width, panel.Height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const QString html = QtMarkup(panel.Markup);
+  const QFont font = PanelQFont();
+  const QRectF area(0, 0, panel.Width, panel.Height);
+  for (auto _ : state) {
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setHtml(html);
+    document.setTextWidth(panel.Width);
+    document.drawContents(&painter, area);
+  }
+}
+BENCHMARK(BM_DrawPanelQTextDocument)->Arg(0)->Arg(1);
+
+void BM_DrawPanelFloor(benchmark::State& state) {
+  const TPanelCase& panel = PanelOf(state);
+  QImage image(panel.Width, panel.Height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  struct TPrepared {
+    QStaticText Text;
+    QFont Font;
+    QColor Color;
+    QPointF At;
+  };
+  std::vector<TPrepared> runs;
+  qreal x = 1;
+  for (const TFloorRun& run : panel.Runs) {
+    QFont font = PanelQFont();
+    font.setBold(run.Bold);
+    font.setUnderline(run.Underline);
+    TPrepared prepared{QStaticText(run.Text), font, run.Color, QPointF(x, 3)};
+    prepared.Text.setTextFormat(Qt::PlainText);
+    prepared.Text.prepare(painter.transform(), font);
+    x += QFontMetricsF(font).horizontalAdvance(run.Text);
+    runs.push_back(std::move(prepared));
+  }
+  const QRect area(0, 0, panel.Width, panel.Height);
+  for (auto _ : state) {
+    if (panel.Background.isValid()) painter.fillRect(area, panel.Background);
+    for (const TPrepared& run : runs) {
+      painter.setFont(run.Font);
+      painter.setPen(run.Color);
+      painter.drawStaticText(run.At, run.Text);
+    }
+  }
+}
+BENCHMARK(BM_DrawPanelFloor)->Arg(0)->Arg(1);
+
+// --- hit-testing the link ---
+
+void BM_HitTestLink(benchmark::State& state) {
+  const TPanelCase& panel = Panels()[0];
+  TBenchCanvas canvas(panel.Width, panel.Height);
   TOutputs out;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        Render(canvas.Canvas(), text, Rect(0, 0, 120, 20), {50, 8}, true, false, out));
+    out.Anchor.clear();
+    benchmark::DoNotOptimize(Render(canvas.Canvas(), panel.Markup,
+                                    Rect(0, 0, panel.Width, panel.Height), kLinkPoint, true, false,
+                                    out));
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  if (out.Anchor.empty()) state.SkipWithError("the point misses the link");
 }
-BENCHMARK(BM_HitTestPanel)->Arg(0)->Arg(1);
+BENCHMARK(BM_HitTestLink);
+
+void BM_HitTestQTextDocument(benchmark::State& state) {
+  const TPanelCase& panel = Panels()[0];
+  const QString html = QtMarkup(panel.Markup);
+  const QFont font = PanelQFont();
+  QString anchor;
+  for (auto _ : state) {
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setHtml(html);
+    document.setTextWidth(panel.Width);
+    anchor = document.documentLayout()->anchorAt(QPointF(kLinkPoint.x, kLinkPoint.y));
+    benchmark::DoNotOptimize(anchor);
+  }
+  if (anchor.isEmpty()) state.SkipWithError("the point misses the link");
+}
+BENCHMARK(BM_HitTestQTextDocument);
+
+// --- measure-only layout ---
 
 // Words, tags and entities in a fixed rotation, cut to Size bytes.
 std::string MixedMarkup(std::size_t size) {
@@ -116,12 +262,9 @@ BENCHMARK(BM_MeasureOnly)
     ->Arg(1048576)
     ->Unit(benchmark::kMicrosecond);
 
-// Qt's own rich text on the same documents, parsing and laying them out at
-// the same width, for a sense of scale.
 void BM_QTextDocumentLayout(benchmark::State& state) {
-  const QString html = QString::fromLatin1(MixedMarkup(static_cast<std::size_t>(state.range(0))));
-  QFont font("DejaVu Sans");
-  font.setPointSize(9);
+  const QString html = QtMarkup(MixedMarkup(static_cast<std::size_t>(state.range(0))));
+  const QFont font = PanelQFont();
   for (auto _ : state) {
     QTextDocument document;
     document.setDefaultFont(font);
@@ -131,7 +274,96 @@ void BM_QTextDocumentLayout(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_QTextDocumentLayout)->Arg(10240)->Arg(102400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTextDocumentLayout)->Arg(10240)->Arg(1048576)->Unit(benchmark::kMicrosecond);
+
+// --- the cache's bound ---
+
+// 100,000 texts that were never seen before pass through the bar: the cache
+// must stay at its cap instead of growing with them.
+void BM_DistinctTexts(benchmark::State& state) {
+  constexpr int kTexts = 100000;
+  TBenchCanvas canvas(200, 20);
+  TOutputs out;
+  int serial = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kTexts; ++i) {
+      const std::string markup = "Panel <B>" + std::to_string(serial++) + "</B> ready";
+      Render(canvas.Canvas(), markup, Rect(0, 0, 200, 20), {}, false, false, out);
+    }
+  }
+  const TTextCacheStats stats = TextCacheStats();
+  state.counters["cache_entries"] = static_cast<double>(stats.Entries);
+  state.counters["cache_bytes"] = static_cast<double>(stats.Bytes);
+  state.counters["cache_cap_bytes"] = static_cast<double>(stats.CapBytes);
+  state.counters["evictions"] = static_cast<double>(stats.Evictions);
+}
+BENCHMARK(BM_DistinctTexts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- the goals ---
+
+// Keeps every run's time per iteration, by name, for the goal lines.
+class TGoalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      times_[run.run_name.str()].push_back(run.real_accumulated_time /
+                                           static_cast<double>(run.iterations));
+    }
+  }
+  // The median of the repetitions, in seconds; 0 when the run was not made.
+  double Seconds(const std::string& name) const {
+    const auto it = times_.find(name);
+    if (it == times_.end()) return 0;
+    std::vector<double> values = it->second;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> times_;
+};
+
+void PrintRatio(const char* goal, double ratio, const char* comparison, double bound,
+                bool higherIsBetter) {
+  if (ratio <= 0) {
+    std::printf("%s: not measured\n", goal);
+    return;
+  }
+  const bool met = higherIsBetter ? ratio >= bound : ratio <= bound;
+  std::printf("%s: %.2fx (%s %.1fx) %s\n", goal, ratio, comparison, bound, met ? "met" : "NOT met");
+}
+
+double Quotient(double a, double b) {
+  return a > 0 && b > 0 ? a / b : 0;
+}
+
+void PrintGoals(const TGoalReporter& r) {
+  std::printf("\n");
+  for (int i = 0; i < 2; ++i) {
+    const std::string arg = "/" + std::to_string(i);
+    const double ours = r.Seconds("BM_DrawPanel" + arg);
+    const std::string panel = i == 0 ? "\"Written by\" panel" : "\"blinking\" panel";
+    PrintRatio(("goal 1, draw " + panel + " / pre-shaped floor").c_str(),
+               Quotient(ours, r.Seconds("BM_DrawPanelFloor" + arg)), "at most", 2.0, false);
+    PrintRatio(("goal 1, draw " + panel + ": QTextDocument / ours").c_str(),
+               Quotient(r.Seconds("BM_DrawPanelQTextDocument" + arg), ours), "at least", 5.0, true);
+  }
+  PrintRatio("goal 2, hit test: QTextDocument anchorAt / ours",
+             Quotient(r.Seconds("BM_HitTestQTextDocument"), r.Seconds("BM_HitTestLink")),
+             "at least", 10.0, true);
+  // Times per iteration of the same bytes, so their quotient is the quotient
+  // of the throughputs.
+  PrintRatio(
+      "goal 3, measure 1 MB: throughput ours / QTextDocument",
+      Quotient(r.Seconds("BM_QTextDocumentLayout/1048576"), r.Seconds("BM_MeasureOnly/1048576")),
+      "at least", 2.0, true);
+  PrintRatio("goal 3, cost per byte at 1 MB / at 10 KB",
+             Quotient(r.Seconds("BM_MeasureOnly/1048576") / 1048576,
+                      r.Seconds("BM_MeasureOnly/10240") / 10240),
+             "at most", 1.2, false);
+}
 
 }  // namespace
 
@@ -146,7 +378,9 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  TGoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintGoals(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -79,15 +79,14 @@ bool TDeviceContext::Reaches(const QRect& rect) {
   return paintRegion_->intersects(onDevice);
 }
 
-const QFontMetrics& TDeviceContext::FontMetrics() {
-  if (!metrics_ || !metricsFont_.isCopyOf(state_.font)) {
+const TFontFacts& TDeviceContext::FontFacts() {
+  if (!facts_ || !metricsFont_.isCopyOf(state_.font) || factsEpoch_ != FontEpoch()) {
     metricsFont_ = state_.font;
-    if (device_)
-      metrics_.emplace(metricsFont_, device_);
-    else
-      metrics_.emplace(metricsFont_);
+    scale_ = ScaleOf(device_);
+    facts_ = FindFontFacts(metricsFont_, device_, scale_);
+    factsEpoch_ = FontEpoch();
   }
-  return *metrics_;
+  return *facts_;
 }
 
 void TDeviceContext::Flush() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "glimra/platform/TextCache.h"
 #include "glimra/platform/Types.h"
 
 class QPainter;
@@ -62,7 +63,16 @@ class TDeviceContext {
   QPainter& Painter();
   // Metrics of the current state's font, kept until the font is replaced.
   // Measuring needs no painter.
-  const QFontMetrics& FontMetrics();
+  const QFontMetrics& FontMetrics() { return FontFacts().Metrics; }
+  const TFontFacts& FontFacts();
+  // The scale of the device that text is shaped for, with the current font.
+  const TDeviceScale& Scale() {
+    FontFacts();
+    return scale_;
+  }
+  // Whether a painter was begun or borrowed; measuring and hit-testing never
+  // begin one.
+  bool Painting() const { return painter_ != nullptr; }
   QPaintDevice* Device() const { return device_; }
   // The part of the device that drawing can reach, in logical coordinates:
   // the device's pixels under the painter's transform, within the clip.
@@ -101,7 +111,9 @@ class TDeviceContext {
   bool clipApplied_ = false;
   QImage scratch_;
   QFont metricsFont_;
-  std::optional<QFontMetrics> metrics_;
+  std::shared_ptr<const TFontFacts> facts_;
+  std::uint64_t factsEpoch_ = 0;
+  TDeviceScale scale_;
 };
 
 using HDC = TDeviceContext*;

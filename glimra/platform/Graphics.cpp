@@ -355,7 +355,7 @@ std::int32_t TCanvas::TextWidth(std::string_view text) {
 std::int32_t TCanvas::TextHeight(std::string_view) {
   Device();
   RequiredState(kFontPart);
-  return dc_->FontMetrics().height();
+  return dc_->FontFacts().Height;
 }
 
 TPoint TCanvas::TextExtent(std::string_view text) {

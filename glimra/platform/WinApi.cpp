@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "glimra/platform/CodePage.h"
+#include "glimra/platform/GlyphRuns.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/TextCache.h"
 
 namespace glimra {
 
@@ -41,21 +43,8 @@ std::int64_t FloorHalf(std::int64_t value) {
 // positions are fixed-point numbers that overflow around 2^25.
 constexpr std::int64_t kFar = std::int64_t{1} << 24;
 
-struct Piece {
-  std::int64_t x = 0;  // from the start of the line
-  QString text;
-};
-
-struct Underline {
-  std::int64_t x = 0;
-  std::int64_t width = 0;
-};
-
-struct Line {
-  std::vector<Piece> pieces;
-  std::vector<Underline> underlines;
-  std::int64_t width = 0;
-};
+using Line = TShapedLine;
+using Piece = TShapedPiece;
 
 // Lines end at CR, LF and CRLF.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -104,11 +93,12 @@ void AddUnderline(Line& line, const Piece& piece, std::string_view bytes, std::s
                   const QFontMetrics& fm) {
   const auto before = static_cast<int>(AnsiToQString(bytes.substr(0, offset)).size());
   const QString glyph = GlyphText(bytes.substr(offset, AnsiCharLength(bytes, offset)));
-  const std::int64_t x = piece.x + fm.horizontalAdvance(piece.text, before);
-  line.underlines.push_back({x, fm.horizontalAdvance(glyph)});
+  const std::int64_t x = piece.X + fm.horizontalAdvance(piece.Text, before);
+  line.Underlines.push_back({x, fm.horizontalAdvance(glyph)});
 }
 
-Line LayoutLine(std::string_view bytes, UINT format, const QFontMetrics& fm) {
+Line LayoutLine(std::string_view bytes, UINT format, const TFontFacts& facts) {
+  const QFontMetrics& fm = facts.Metrics;
   std::vector<std::size_t> marks;
   std::string stripped;
   if (!(format & DT_NOPREFIX) && bytes.find('&') != std::string_view::npos) {
@@ -119,7 +109,7 @@ Line LayoutLine(std::string_view bytes, UINT format, const QFontMetrics& fm) {
   // The width an edit control would use is the font's own average width, so
   // DT_EDITCONTROL gives the same tab stops: a run measured without it and
   // advanced over with it then ends at the same place.
-  const std::int64_t tabWidth = std::max(1, 8 * fm.averageCharWidth());
+  const std::int64_t tabWidth = std::max(1, 8 * facts.AverageCharWidth);
   Line line;
   std::size_t start = 0;
   auto mark = marks.begin();
@@ -128,41 +118,70 @@ Line LayoutLine(std::string_view bytes, UINT format, const QFontMetrics& fm) {
     const std::size_t end = tab == std::string_view::npos ? bytes.size() : tab;
     if (end > start) {
       const std::string_view pieceBytes = bytes.substr(start, end - start);
-      Piece piece{line.width, GlyphText(pieceBytes)};
+      Piece piece;
+      piece.X = line.Width;
+      piece.Text = GlyphText(pieceBytes);
       for (; mark != marks.end() && *mark < end; ++mark)
         AddUnderline(line, piece, pieceBytes, *mark - start, fm);
-      line.width += fm.horizontalAdvance(piece.text);
-      line.pieces.push_back(std::move(piece));
+      line.Width += fm.horizontalAdvance(piece.Text);
+      line.Pieces.push_back(std::move(piece));
     }
     if (tab == std::string_view::npos) break;
     // An underlined tab has no glyph to underline.
     if (mark != marks.end() && *mark == tab) ++mark;
-    line.width = (line.width / tabWidth + 1) * tabWidth;
+    line.Width = (line.Width / tabWidth + 1) * tabWidth;
     start = tab + 1;
   }
   return line;
 }
 
-std::vector<Line> Layout(std::string_view text, UINT format, const QFontMetrics& fm) {
-  std::vector<Line> lines;
+TShapedText Layout(std::string_view text, UINT format, const TFontFacts& facts) {
+  TShapedText shaped;
+  std::vector<Line>& lines = shaped.Lines;
   if (format & DT_SINGLELINE) {
-    lines.push_back(LayoutLine(text, format, fm));
+    lines.push_back(LayoutLine(text, format, facts));
   } else {
-    for (std::string_view part : SplitLines(text)) lines.push_back(LayoutLine(part, format, fm));
+    for (std::string_view part : SplitLines(text)) lines.push_back(LayoutLine(part, format, facts));
   }
-  return lines;
+  return shaped;
 }
 
-std::int64_t LineHeight(UINT format, const QFontMetrics& fm) {
-  std::int64_t height = fm.height();
-  if (format & DT_EXTERNALLEADING) height += std::max(0, fm.leading());
+// The flags that change a layout. A flag that has nothing to act on in the
+// text is dropped, so that measuring and drawing the same text, with their
+// different formats, share one cached layout.
+UINT LayoutFormat(std::string_view text, UINT format) {
+  UINT layout = format & (DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+  bool breaks = false, prefixes = false, tabs = false;
+  for (const char c : text) {
+    breaks |= c == '\r' || c == '\n';
+    prefixes |= c == '&';
+    tabs |= c == '\t';
+  }
+  if (!breaks) layout &= ~DT_SINGLELINE;
+  if (!prefixes) layout |= DT_NOPREFIX;
+  if (!tabs) layout &= ~DT_EXPANDTABS;
+  return layout;
+}
+
+std::int64_t LineHeight(UINT format, const TFontFacts& facts) {
+  std::int64_t height = facts.Height;
+  if (format & DT_EXTERNALLEADING) height += std::max(0, facts.Leading);
   return height;
+}
+
+const TPieceGlyphs& GlyphsOf(const Piece& piece, const QFont& font, QPaintDevice* device,
+                             const TTextProbe& probe) {
+  if (!piece.Glyphs) {
+    piece.Glyphs = ShapePiece(piece.Text, font, device);
+    ChargeShapedText(probe, GlyphBytes(*piece.Glyphs));
+  }
+  return *piece.Glyphs;
 }
 
 std::int64_t LineLeft(const TRect& rect, const Line& line, UINT format) {
   if (format & DT_CENTER)
-    return rect.Left + FloorHalf(std::int64_t{rect.Right} - rect.Left - line.width);
-  if (format & DT_RIGHT) return std::int64_t{rect.Right} - line.width;
+    return rect.Left + FloorHalf(std::int64_t{rect.Right} - rect.Left - line.Width);
+  if (format & DT_RIGHT) return std::int64_t{rect.Right} - line.Width;
   return rect.Left;
 }
 
@@ -176,47 +195,106 @@ std::int64_t FirstTop(const TRect& rect, UINT format, std::int64_t lineHeight) {
   return rect.Top;
 }
 
-void DrawLine(QPainter& painter, const Line& line, std::int64_t left, std::int64_t top,
-              std::int64_t baseline, std::int64_t lineHeight, const TDeviceContext::State& state,
-              const QFontMetrics& fm) {
-  if (state.bkMode == OPAQUE)
-    painter.fillRect(DeviceRect(left, top, left + line.width, top + lineHeight),
-                     ColorToQColor(state.bkColor));
-  if (std::abs(baseline) > kFar) return;
-  const QColor color = ColorToQColor(state.textColor);
-  painter.setPen(color);
-  for (const Piece& piece : line.pieces) {
-    const std::int64_t x = left + piece.x;
-    if (std::abs(x) > kFar) continue;
-    painter.drawText(QPoint(static_cast<int>(x), static_cast<int>(baseline)), piece.text);
-  }
-  const std::int64_t underlineTop = baseline + fm.underlinePos();
-  for (const Underline& u : line.underlines)
-    painter.fillRect(DeviceRect(left + u.x, underlineTop, left + u.x + u.width,
-                                underlineTop + std::max(1, fm.lineWidth())),
-                     color);
+// What one DrawTextA call draws with: the painter, the device state, the
+// font's metrics and the key of its cached layout.
+struct TDrawing {
+  QPainter& Painter;
+  const TDeviceContext::State& State;
+  const TFontFacts& Facts;
+  const TTextProbe& Probe;
+  // Cached glyphs are placed by whole-pixel translation only; under any
+  // other transform drawText shapes and places them itself.
+  bool UseGlyphs = false;
+  // The device's translation. Qt places the underline of a glyph run after
+  // applying it to the glyphs, and then applies it once more, so glyph runs
+  // are drawn in device coordinates when there is one.
+  QPoint Shift;
+};
+
+void ChooseGlyphs(TDrawing& d) {
+  const QTransform device = d.Painter.deviceTransform();
+  if (device.type() > QTransform::TxTranslate) return;
+  const QPoint shift(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
+  if (shift.x() != device.dx() || shift.y() != device.dy()) return;
+  d.UseGlyphs = true;
+  d.Shift = shift;
 }
 
-void DrawLines(TDeviceContext& dc, const std::vector<Line>& lines, const TRect& rect, UINT format,
-               std::int64_t lineHeight) {
-  const QFontMetrics& fm = dc.FontMetrics();
-  TDeviceContext::State& state = dc.Current();
+// Puts the device's translation into the origin of each glyph run.
+class TDeviceCoordinates {
+ public:
+  explicit TDeviceCoordinates(const TDrawing& d) : painter_(d.Painter), on_(!d.Shift.isNull()) {
+    if (!on_) return;
+    const QTransform world = painter_.worldTransform();
+    painter_.save();
+    painter_.setWorldTransform(
+        QTransform::fromTranslate(world.dx() - d.Shift.x(), world.dy() - d.Shift.y()));
+  }
+  TDeviceCoordinates(const TDeviceCoordinates&) = delete;
+  TDeviceCoordinates& operator=(const TDeviceCoordinates&) = delete;
+  ~TDeviceCoordinates() {
+    if (on_) painter_.restore();
+  }
+
+ private:
+  QPainter& painter_;
+  bool on_;
+};
+
+void DrawPiece(TDrawing& d, const Piece& piece, std::int64_t x, std::int64_t baseline) {
+  const QPoint origin(static_cast<int>(x), static_cast<int>(baseline));
+  if (!d.UseGlyphs) {
+    d.Painter.drawText(origin, piece.Text);
+    return;
+  }
+  DrawPieceGlyphs(d.Painter, origin + d.Shift, piece.Text, d.State.font,
+                  GlyphsOf(piece, d.State.font, d.Painter.device(), d.Probe));
+}
+
+void DrawLine(TDrawing& d, const Line& line, std::int64_t left, std::int64_t top,
+              std::int64_t baseline, std::int64_t lineHeight) {
+  if (d.State.bkMode == OPAQUE)
+    d.Painter.fillRect(DeviceRect(left, top, left + line.Width, top + lineHeight),
+                       ColorToQColor(d.State.bkColor));
+  if (std::abs(baseline) > kFar) return;
+  const QColor color = ColorToQColor(d.State.textColor);
+  d.Painter.setPen(color);
+  {
+    const TDeviceCoordinates coordinates(d);
+    for (const Piece& piece : line.Pieces) {
+      const std::int64_t x = left + piece.X;
+      if (std::abs(x) > kFar) continue;
+      DrawPiece(d, piece, x, baseline);
+    }
+  }
+  const std::int64_t underlineTop = baseline + d.Facts.UnderlinePos;
+  for (const TShapedUnderline& u : line.Underlines)
+    d.Painter.fillRect(DeviceRect(left + u.X, underlineTop, left + u.X + u.Width,
+                                  underlineTop + std::max(1, d.Facts.LineWidth)),
+                       color);
+}
+
+void DrawLines(TDeviceContext& dc, const TShapedText& shaped, const TTextProbe& probe,
+               const TRect& rect, UINT format, std::int64_t lineHeight) {
+  const TFontFacts& facts = dc.FontFacts();
   QPainter& painter = dc.Painter();
+  TDrawing d{painter, dc.Current(), facts, probe, false, QPoint()};
+  ChooseGlyphs(d);
   const bool clip = !(format & DT_NOCLIP);
   if (clip) {
     painter.save();
     painter.setClipRect(DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom),
                         Qt::IntersectClip);
   }
-  painter.setFont(state.font);
+  if (!d.UseGlyphs) painter.setFont(d.State.font);
   std::int64_t top = FirstTop(rect, format, lineHeight);
-  for (const Line& line : lines) {
+  for (const Line& line : shaped.Lines) {
     // A line on the bottom edge keeps its descent there; any external leading
     // lies above the glyphs.
     const bool onBottom = (format & DT_SINGLELINE) && (format & DT_BOTTOM);
     const std::int64_t baseline =
-        onBottom ? std::int64_t{rect.Bottom} - fm.descent() : top + fm.ascent();
-    DrawLine(painter, line, LineLeft(rect, line, format), top, baseline, lineHeight, state, fm);
+        onBottom ? std::int64_t{rect.Bottom} - facts.Descent : top + facts.Ascent;
+    DrawLine(d, line, LineLeft(rect, line, format), top, baseline, lineHeight);
     top += lineHeight;
   }
   if (clip) painter.restore();
@@ -265,18 +343,23 @@ int RegionKind(const QRegion& region) {
 int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format) {
   if (!dc || !text || !rect) return 0;
   const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
-  const QFontMetrics& fm = dc->FontMetrics();
-  const std::vector<Line> lines = Layout(std::string_view(text, length), format, fm);
-  const std::int64_t lineHeight = LineHeight(format, fm);
+  const std::string_view bytes(text, length);
+  const TFontFacts& facts = dc->FontFacts();
+  const TTextProbe probe(dc->Current().font, dc->Scale(), facts.KeyHash,
+                         LayoutFormat(bytes, format), bytes);
+  std::shared_ptr<const TShapedText> shaped = FindShapedText(probe);
+  if (!shaped) shaped = KeepShapedText(probe, Layout(bytes, format, facts));
+  const std::vector<Line>& lines = shaped->Lines;
+  const std::int64_t lineHeight = LineHeight(format, facts);
   const std::int32_t height = Clamp32(lineHeight * static_cast<std::int64_t>(lines.size()));
   if (format & DT_CALCRECT) {
     std::int64_t width = 0;
-    for (const Line& line : lines) width = std::max(width, line.width);
+    for (const Line& line : lines) width = std::max(width, line.Width);
     rect->Right = Wrap32(std::int64_t{rect->Left} + Clamp32(width));
     rect->Bottom = Wrap32(std::int64_t{rect->Top} + height);
     return height;
   }
-  DrawLines(*dc, lines, *rect, format, lineHeight);
+  DrawLines(*dc, *shaped, probe, *rect, format, lineHeight);
   return height;
 }
 
