@@ -177,14 +177,21 @@ void StatusBar::followBar() {
   placeBar();
 }
 
-// The bar runs along the bottom, across the whole width but the grip's.
+// The bar runs along the bottom, across the whole width but the grip's,
+// which stands on the left in a right-to-left layout.
 void StatusBar::placeBar() {
   if (!bar_) return;
+  int left = 0;
   int right = width();
-  for (QSizeGrip* grip : findChildren<QSizeGrip*>(Qt::FindDirectChildrenOnly))
-    if (grip->isVisibleTo(this)) right = std::min(right, grip->x());
+  for (QSizeGrip* grip : findChildren<QSizeGrip*>(Qt::FindDirectChildrenOnly)) {
+    if (!grip->isVisibleTo(this)) continue;
+    if (isRightToLeft())
+      left = std::max(left, grip->geometry().right() + 1);
+    else
+      right = std::min(right, grip->x());
+  }
   const int h = bar_->Height();
-  bar_->SetBounds(0, std::max(0, height() - h), std::max(0, right), h);
+  bar_->SetBounds(left, std::max(0, height() - h), std::max(0, right - left), h);
 }
 
 void StatusBar::resizeEvent(QResizeEvent* e) {

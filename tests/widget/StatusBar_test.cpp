@@ -212,6 +212,13 @@ TEST_F(StatusBarTest, ExactlyOneGripShowsAndTheBarFillsTheRest) {
   EXPECT_EQ(VisibleGrips(), 1);
   EXPECT_EQ(bar->control().Width(), grip->x());
 
+  window->setLayoutDirection(Qt::RightToLeft);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->control().Left(), grip->geometry().right() + 1) << "the grip on the left";
+  EXPECT_EQ(bar->control().Left() + bar->control().Width(), bar->width());
+  window->setLayoutDirection(Qt::LeftToRight);
+  QCoreApplication::processEvents();
+
   bar->setSizeGripEnabled(false);
   QCoreApplication::processEvents();
   EXPECT_EQ(VisibleGrips(), 0);
