@@ -148,6 +148,9 @@ TEST_F(TickTest, ATickRepaintsOnlyThePartsWhoseContentChanged) {
   WORD second = 10;
   while (bar->TickCount() != kBlinkTick) EXPECT_EQ(tick(++second), std::vector<std::int32_t>{});
   EXPECT_EQ(spy.Sent(SB_SETTEXT).size(), 1u) << "only the clock's text is sent";
+  // Laying a panel out asks for its part's rectangle: only the clock's is
+  // asked for, to invalidate it; no other panel is laid out meanwhile.
+  for (const TSpiedMessage& m : spy.Received(SB_GETRECT)) EXPECT_EQ(m.WParam, 0u);
 
   // The clock and the blinking panel change; the panels between are left alone.
   EXPECT_EQ(tick(++second), std::vector<std::int32_t>{3});
