@@ -422,13 +422,18 @@ std::vector<TBarLink> TGlimraBar::KeyboardLinks() {
 }
 
 // Tab stops at the bar only while it shows a link.
+TGlimraBar::TLinkState TGlimraBar::LinkState(std::int32_t Index) {
+  const TGlimraPanel& panel = *FPanels.Items(Index);
+  return TLinkState{!PanelLinks(Index).empty(), panel.Style(), panel.Text()};
+}
+
 void TGlimraBar::UpdateTabStop() {
   if (!HandleAllocated()) return;
   const std::int32_t count = std::min(FPanels.Count(), kMaxPanelParts);
-  FLinkPanels.assign(static_cast<std::size_t>(count), false);
-  for (std::int32_t i = 0; i < count; ++i)
-    FLinkPanels[static_cast<std::size_t>(i)] = !PanelLinks(i).empty();
-  SetTabStop(std::find(FLinkPanels.begin(), FLinkPanels.end(), true) != FLinkPanels.end());
+  FLinkPanels.clear();
+  for (std::int32_t i = 0; i < count; ++i) FLinkPanels.push_back(LinkState(i));
+  SetTabStop(std::any_of(FLinkPanels.begin(), FLinkPanels.end(),
+                         [](const TLinkState& s) { return s.Links; }));
 }
 
 void TGlimraBar::UpdateTabStop(std::int32_t Index) {
@@ -437,8 +442,12 @@ void TGlimraBar::UpdateTabStop(std::int32_t Index) {
     UpdateTabStop();
     return;
   }
-  FLinkPanels[static_cast<std::size_t>(Index)] = !PanelLinks(Index).empty();
-  SetTabStop(std::find(FLinkPanels.begin(), FLinkPanels.end(), true) != FLinkPanels.end());
+  TLinkState& known = FLinkPanels[static_cast<std::size_t>(Index)];
+  const TGlimraPanel& panel = *FPanels.Items(Index);
+  if (known.Style == panel.Style() && known.Text == panel.Text()) return;
+  known = LinkState(Index);
+  SetTabStop(std::any_of(FLinkPanels.begin(), FLinkPanels.end(),
+                         [](const TLinkState& s) { return s.Links; }));
 }
 
 void TGlimraBar::InvalidateLink(std::int32_t Index) {

@@ -152,11 +152,18 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void MoveFocus(std::int32_t To);
   void InvalidateLink(std::int32_t Index);
   void DrawLinkFocus(HDC DC);
-  // Whether each panel shows a link is remembered, so that a paint after a
-  // tick lays out only the panels whose texts it sends, not every formatted
-  // panel, to learn whether the bar is still a tab stop.
+  // Whether each panel shows a link is remembered with the style and text it
+  // was found for, so that a paint after a tick lays out no panel to learn
+  // whether the bar is still a tab stop unless that panel's text changed
+  // (blinking text is sent again unchanged).
+  struct TLinkState {
+    bool Links = false;
+    TGlimraPanelStyle Style = psText;
+    std::string Text;
+  };
   void UpdateTabStop();
   void UpdateTabStop(std::int32_t Index);
+  TLinkState LinkState(std::int32_t Index);
   void RefreshBlink(TGlimraPanel& Panel);
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
@@ -176,7 +183,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   std::string FLastAnchor;
   bool FAnchorHint = false;
   std::int32_t FFocusLink = -1;
-  std::vector<bool> FLinkPanels;
+  std::vector<TLinkState> FLinkPanels;
 };
 
 // Makes TGlimraBar and its panel classes known to the component streaming.

@@ -134,10 +134,15 @@ TEST_F(TickTest, ATickRepaintsOnlyThePartsWhoseContentChanged) {
     panel->SetWidth(90);
   form->Show();
   QCoreApplication::processEvents();
+  // What the paint after a tick draws. Laying a panel out asks for its
+  // part's rectangle: the paint lays out none, not even to find links in
+  // blinking text that is sent again unchanged.
   auto tick = [this](WORD second) {
     clock = At(13, 5, second);
     Tick();
+    spy.Clear();
     QCoreApplication::processEvents();
+    EXPECT_EQ(spy.Count(SB_GETRECT), 0u);
     std::vector<std::int32_t> drawn;
     for (const TSpiedMessage& m : spy.Received(CN_DRAWITEM))
       drawn.push_back(static_cast<std::int32_t>(m.DrawItem->itemID));
@@ -148,9 +153,6 @@ TEST_F(TickTest, ATickRepaintsOnlyThePartsWhoseContentChanged) {
   WORD second = 10;
   while (bar->TickCount() != kBlinkTick) EXPECT_EQ(tick(++second), std::vector<std::int32_t>{});
   EXPECT_EQ(spy.Sent(SB_SETTEXT).size(), 1u) << "only the clock's text is sent";
-  // Laying a panel out asks for its part's rectangle: only the clock's is
-  // asked for, to invalidate it; no other panel is laid out meanwhile.
-  for (const TSpiedMessage& m : spy.Received(SB_GETRECT)) EXPECT_EQ(m.WParam, 0u);
 
   // The clock and the blinking panel change; the panels between are left alone.
   EXPECT_EQ(tick(++second), std::vector<std::int32_t>{3});
