@@ -90,6 +90,11 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->Extract(this).release();
 }
 
+std::weak_ptr<const void> TComponent::LifeToken() const {
+  if (!FLife) FLife = std::make_shared<const bool>(true);
+  return FLife;
+}
+
 TComponent* TComponent::Components(std::int32_t Index) const {
   if (Index < 0 || Index >= ComponentCount()) ListIndexError(Index);
   return FComponents[static_cast<std::size_t>(Index)].get();

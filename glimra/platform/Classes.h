@@ -171,6 +171,11 @@ class TComponent : public TPersistent {
   // built this component; the base leaves the loading state.
   virtual void Loaded();
 
+  // Expires when this component is destroyed. An event handler may destroy
+  // the component that raised it, so code that raises one keeps a token
+  // (TAliveGuard) and touches the component afterwards only while it lives.
+  std::weak_ptr<const void> LifeToken() const;
+
   // Streaming hooks: the reader tells a nested object about the object it
   // is nested in; the writer asks a component for the components it nests.
   virtual bool HasParent() const { return false; }
@@ -200,6 +205,19 @@ class TComponent : public TPersistent {
   std::vector<std::pair<std::string, std::string>> FEventBindings;
   std::vector<std::unique_ptr<TComponent>> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  // Made on first request: most components never raise an event.
+  mutable std::shared_ptr<const bool> FLife;
+};
+
+// Whether a component is still alive, asked after calling code that may
+// have destroyed it (an event handler, a message to another window).
+class TAliveGuard {
+ public:
+  explicit TAliveGuard(const TComponent& Component) : token_(Component.LifeToken()) {}
+  bool Alive() const { return !token_.expired(); }
+
+ private:
+  std::weak_ptr<const void> token_;
 };
 
 class TCollection;

@@ -352,10 +352,14 @@ void Paint(HWND window, HDC dc, const TRect& area) {
       const TRect r = walk.Current();
       if (r.Right > r.Left && Intersects(r, area) && RectVisible(dc, &r))
         DrawPart(window, dc, walk.Index(), data.parts[walk.Index()], r);
+      // The owner's draw handler may have destroyed the window, and its parts with it.
+      if (!IsWindow(window)) break;
     }
   }
-  const TRect grip = GripRect(window);
-  if (GripShown(window) && RectVisible(dc, &grip)) DrawGrip(window, dc->Painter());
+  if (IsWindow(window)) {
+    const TRect grip = GripRect(window);
+    if (GripShown(window) && RectVisible(dc, &grip)) DrawGrip(window, dc->Painter());
+  }
   RestoreDC(dc, saved);
 }
 

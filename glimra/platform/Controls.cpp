@@ -181,10 +181,16 @@ void TControl::Dispatch(TMessage& Message) {
 
 void TControl::CallHandler(TMessage& Message, std::size_t Level) {
   FRunning.emplace_back(Message.Msg, Level);
+  // The handler may destroy this control (an event handler frees its form).
   struct Pop {
-    std::vector<std::pair<UINT, std::size_t>>& running;
-    ~Pop() { running.pop_back(); }
-  } pop{FRunning};
+    TControl& control;
+    TAliveGuard alive;
+    ~Pop() {
+      if (alive.Alive()) control.FRunning.pop_back();
+    }
+  } pop{*this, TAliveGuard(*this)};
+  // Should the handler free this control, its function object goes too; like
+  // a method that deletes its object, it touches nothing of itself after.
   FHandlers[Message.Msg][Level](Message);
 }
 
@@ -283,7 +289,9 @@ void TControl::WMButtonUp(TMessage& Message) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {
       FControlState.Exclude(csClicked);
+      const TAliveGuard alive(*this);
       if (InRect(ClientRect(), MousePos(Message))) Click();
+      if (!alive.Alive()) return;
     }
   }
   DoMouseUp(Message, button);
@@ -294,7 +302,9 @@ void TControl::WMButtonDblClk(TMessage& Message) {
   const TMouseButton button = ButtonOf(Message.Msg);
   if (button == mbLeft) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+    const TAliveGuard alive(*this);
     if (FControlStyle.Contains(csClickEvents)) DblClick();
+    if (!alive.Alive()) return;
   }
   DoMouseDown(Message, button, {ssDouble});
 }
@@ -645,13 +655,16 @@ void TGraphicControl::WMPaint(TMessage& Message) {
   auto* dc = reinterpret_cast<HDC>(Message.WParam);
   if (!dc) return;
   FCanvas->Lock();
+  // A control that a paint handler freed took its canvas with it.
   struct Unlock {
     TControlCanvas& canvas;
+    TAliveGuard alive;
     ~Unlock() {
+      if (!alive.Alive()) return;
       canvas.SetHandle(nullptr);
       canvas.Unlock();
     }
-  } unlock{*FCanvas};
+  } unlock{*FCanvas, TAliveGuard(*this)};
   FCanvas->SetHandle(dc);
   Paint();
 }
@@ -939,8 +952,10 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
     target = ControlAtPos(MousePos(Message), false);
   if (!target) return false;
   const TPoint p = MousePos(Message);
+  const TAliveGuard alive(*this);
   Message.Result = target->Perform(Message.Msg, Message.WParam,
                                    MAKELPARAM(p.x - target->FLeft, p.y - target->FTop));
+  if (!alive.Alive()) return true;
   if (IsMouseButtonMessage(Message.Msg) && Message.Msg != WM_LBUTTONUP &&
       Message.Msg != WM_RBUTTONUP && Message.Msg != WM_MBUTTONUP)
     SetControlStateFlag(csLButtonDown, false);
@@ -1079,7 +1094,11 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& Rect) {
 
 void TWinControl::PaintControls(HDC DC, const TRect& Area) {
   QPainter& painter = DC->Painter();
+  const TAliveGuard alive(*this);
   for (TControl* c : std::vector<TControl*>(FControls)) {
+    // An earlier child's paint may have freed this control or a later child.
+    if (!alive.Alive()) return;
+    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
     if (dynamic_cast<TWinControl*>(c) || !c->FVisible) continue;
     const TRect r = c->BoundsRect();
     if (r.Right <= Area.Left || r.Left >= Area.Right || r.Bottom <= Area.Top ||
@@ -1098,8 +1117,10 @@ void TWinControl::PaintControls(HDC DC, const TRect& Area) {
 
 void TWinControl::WMPaint(TMessage& Message) {
   auto* dc = reinterpret_cast<HDC>(Message.WParam);
+  const TAliveGuard alive(*this);
+  // The native paint may raise events (owner drawing) that free this control.
   DefaultHandler(Message);
-  if (!dc) return;
+  if (!dc || !alive.Alive()) return;
   const auto* paint = reinterpret_cast<const PAINTSTRUCT*>(Message.LParam);
   PaintControls(dc, paint ? paint->rcPaint : ClientRect());
 }

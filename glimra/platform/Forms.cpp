@@ -146,17 +146,22 @@ void TCustomForm::Close() {
     return;
   }
   if (action == caFree && Owner()) {
-    // Not now: the form may be inside one of its own handlers.
-    Hide();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, owner = Owner()] {
-          if (LiveForms().contains(this)) owner->RemoveComponent(this);
-        },
-        Qt::QueuedConnection);
+    Release();
     return;
   }
   Hide();
+}
+
+void TCustomForm::Release() {
+  Hide();
+  // Not now: the form may be inside one of its own handlers.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this] {
+        if (!LiveForms().contains(this)) return;
+        if (TComponent* owner = Owner()) owner->RemoveComponent(this);
+      },
+      Qt::QueuedConnection);
 }
 
 void TCustomForm::WMClose(TMessage&) {

@@ -38,6 +38,10 @@ class TCustomForm : public TWinControl {
   void Close();
   // Asks OnCloseQuery whether the form may close.
   virtual bool CloseQuery();
+  // Destroys the form once the messages being handled now are done, so that
+  // one of its own event handlers may call it. The form hides at once. A form
+  // without an owner belongs to whoever holds it and is only hidden.
+  void Release();
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);

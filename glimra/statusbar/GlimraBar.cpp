@@ -346,6 +346,7 @@ std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
 }
 
 void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  const TAliveGuard alive(*this);
   const std::string anchor = AnchorAtPoint(X, Y);
   // A tooltip belongs to one panel; the next rest of the pointer asks anew.
   const std::int32_t panel = PanelAtX(X);
@@ -364,11 +365,15 @@ void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
     SetCursor(crDefault);
     if (OnAnchorExit) OnAnchorExit(this, std::string());
   }
+  // The handlers may have destroyed the bar.
+  if (!alive.Alive()) return;
   TWinControl::MouseMove(Shift, X, Y);
 }
 
 void TGlimraBar::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
+  const TAliveGuard alive(*this);
   TWinControl::MouseDown(Button, Shift, X, Y);
+  if (!alive.Alive()) return;
   const std::string anchor = AnchorAtPoint(X, Y);
   if (!anchor.empty()) PressAnchor(anchor);
 }
@@ -592,10 +597,11 @@ void TGlimraBar::CNDrawItem(TMessage& Message) {
   if (!request) return;
   const DRAWITEMSTRUCT& item = *request;
   {
-    TPanelDrawScope scope(FCanvas, item.hDC);
+    TPanelDrawScope scope(FCanvas, item.hDC, *this);
     PreparePanelCanvas(FCanvas, Font());
     PaintPanel(*FPanels.Items(static_cast<std::int32_t>(item.itemID)), item.rcItem);
   }
+  // Message lives with the one who sent it, not with this bar.
   Message.Result = 1;
 }
 

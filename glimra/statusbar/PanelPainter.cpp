@@ -34,9 +34,16 @@ TPanelDrawScope::TPanelDrawScope(TCanvas& Canvas, HDC Device)
   canvas_.SetHandle(device_);
 }
 
+TPanelDrawScope::TPanelDrawScope(TCanvas& Canvas, HDC Device, const TComponent& CanvasOwner)
+    : TPanelDrawScope(Canvas, Device) {
+  owner_.emplace(CanvasOwner);
+}
+
 TPanelDrawScope::~TPanelDrawScope() {
-  canvas_.SetHandle(nullptr);
-  canvas_.Unlock();
+  if (!owner_ || owner_->Alive()) {
+    canvas_.SetHandle(nullptr);
+    canvas_.Unlock();
+  }
   RestoreDC(device_, savedLevel_);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "glimra/platform/Classes.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Messages.h"
 #include "glimra/platform/Types.h"
@@ -16,10 +18,13 @@ class TCustomImageList;
 // Holds one draw request's device for the painting of one panel: saves the
 // device state, locks the canvas and attaches it to the device. Leaving the
 // scope, also by an error, detaches the canvas, unlocks it and restores the
-// device state, in that order.
+// device state, in that order. A canvas that belongs to a component is left
+// alone when a handler has destroyed the component meanwhile; the device,
+// which the draw request owns, is restored all the same.
 class TPanelDrawScope {
  public:
   TPanelDrawScope(TCanvas& Canvas, HDC Device);
+  TPanelDrawScope(TCanvas& Canvas, HDC Device, const TComponent& CanvasOwner);
   ~TPanelDrawScope();
   TPanelDrawScope(const TPanelDrawScope&) = delete;
   TPanelDrawScope& operator=(const TPanelDrawScope&) = delete;
@@ -28,6 +33,7 @@ class TPanelDrawScope {
   TCanvas& canvas_;
   HDC device_;
   int savedLevel_;
+  std::optional<TAliveGuard> owner_;
 };
 
 // Puts the canvas into the state every panel is painted from: the control's
