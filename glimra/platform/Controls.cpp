@@ -918,7 +918,7 @@ LRESULT TWinControl::MainWndProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LP
   try {
     WndProc(message);
   } catch (...) {
-    HandleWindowException(std::current_exception());
+    HandleWindowException(Window, std::current_exception());
   }
   return message.Result;
 }

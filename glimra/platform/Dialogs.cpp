@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <iostream>
 
 #include "glimra/platform/CodePage.h"
 
@@ -10,6 +11,10 @@ namespace glimra {
 namespace {
 TShowMessageHandler& Handler() {
   static TShowMessageHandler handler;
+  return handler;
+}
+TReportErrorHandler& ReportHandler() {
+  static TReportErrorHandler handler;
   return handler;
 }
 }  // namespace
@@ -27,6 +32,19 @@ void ShowMessage(std::string_view Msg) {
 
 TShowMessageHandler SetShowMessageHandler(TShowMessageHandler NewHandler) {
   return std::exchange(Handler(), std::move(NewHandler));
+}
+
+void ReportError(std::string_view Msg) {
+  const std::string text(Msg);
+  if (const TReportErrorHandler& handler = ReportHandler()) {
+    handler(text);
+    return;
+  }
+  std::cerr << text << '\n';
+}
+
+TReportErrorHandler SetReportErrorHandler(TReportErrorHandler NewHandler) {
+  return std::exchange(ReportHandler(), std::move(NewHandler));
 }
 
 }  // namespace glimra

@@ -16,4 +16,11 @@ void ShowMessage(std::string_view Msg);
 using TShowMessageHandler = std::function<void(const std::string& Msg)>;
 TShowMessageHandler SetShowMessageHandler(TShowMessageHandler Handler);
 
+// Reports an error without a modal loop: it goes to the standard error
+// stream, so that a program painting or following the pointer goes on.
+// Tests replace it as they replace the message box.
+void ReportError(std::string_view Msg);
+using TReportErrorHandler = std::function<void(const std::string& Msg)>;
+TReportErrorHandler SetReportErrorHandler(TReportErrorHandler Handler);
+
 }  // namespace glimra

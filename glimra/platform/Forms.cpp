@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -181,11 +182,13 @@ TApplication::TApplication() : TComponent(nullptr) {
   SetToolTipHandler([this](HWND window, TPoint client, TPoint screen) {
     return ActivateHint(window, client, screen);
   });
-  SetWindowExceptionHandler([this](std::exception_ptr error) {
+  SetWindowExceptionHandler([this](HWND window, std::exception_ptr error) {
+    // The procedure that raised it may have destroyed its window.
+    TObject* sender = IsWindow(window) ? FindControl(window) : nullptr;
     try {
       std::rethrow_exception(error);
     } catch (...) {
-      HandleException(this);
+      HandleException(sender ? sender : this);
     }
   });
 }
@@ -237,7 +240,10 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FMainForm) FMainForm = nullptr;
+  if (FCurrentHint && FCurrentHint->HintControl == AComponent) CancelHint();
+  FReported.erase(AComponent);
 }
 
 void TApplication::SetShowHint(bool Value) {
@@ -292,6 +298,8 @@ bool TApplication::ActivateHint(HWND Window, TPoint ClientPos, TPoint ScreenPos)
                      AnsiToQString(info.HintStr), Window->Widget(), stay, info.HideTimeout);
   if (QWidget* tip = ToolTipWindow()) tip->move(info.HintPos.x, info.HintPos.y);
   FCurrentHint = info;
+  // So that the hint forgets a control destroyed while it shows.
+  control->FreeNotification(this);
   return true;
 }
 
@@ -302,14 +310,33 @@ void TApplication::HandleException(TObject* Sender) {
     if (OnException)
       OnException(Sender, e);
     else
-      ShowException(e);
+      ReportOnce(Sender, e);
   } catch (...) {
     const Exception unknown("Unknown exception");
     if (OnException)
       OnException(Sender, unknown);
     else
-      ShowException(unknown);
+      ReportOnce(Sender, unknown);
   }
+}
+
+void TApplication::ReportOnce(TObject* Sender, const std::exception& E) {
+  // A component's record goes with it; others share one record.
+  auto* component = dynamic_cast<TComponent*>(Sender);
+  const TObject* key = component;
+  std::deque<std::string>& seen = FReported[key];
+  const std::string message = E.what();
+  if (std::find(seen.begin(), seen.end(), message) != seen.end()) return;
+  // Messages that vary without end (a number, a name) must not grow the record.
+  constexpr std::size_t kRemembered = 32;
+  if (seen.size() == kRemembered) seen.pop_front();
+  seen.push_back(message);
+  if (component && component != this) component->FreeNotification(this);
+
+  std::string text = QCoreApplication::applicationName().toStdString();
+  if (component && !component->Name().empty())
+    text += (text.empty() ? "" : ": ") + component->Name();
+  ReportError((text.empty() ? "" : text + ": ") + message);
 }
 
 void TApplication::ShowException(const std::exception& E) {

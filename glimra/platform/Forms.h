@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,12 +38,12 @@ class TCustomForm : public TWinControl {
 
   void Show();
   void Close();
-  // Asks OnCloseQuery whether the form may close.
-  virtual bool CloseQuery();
   // Destroys the form once the messages being handled now are done, so that
   // one of its own event handlers may call it. The form hides at once. A form
   // without an owner belongs to whoever holds it and is only hidden.
   void Release();
+  // Asks OnCloseQuery whether the form may close.
+  virtual bool CloseQuery();
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
@@ -132,8 +134,12 @@ class TApplication : public TComponent {
   // The tooltip being shown, if any.
   const std::optional<THintInfo>& CurrentHint() const { return FCurrentHint; }
 
-  // Raises OnException with the exception being handled, or shows its message.
+  // Raises OnException with the exception being handled, every time. Without
+  // a handler the error is reported (ReportError) without a modal loop, each
+  // distinct message once per Sender: errors out of painting, hit tests and
+  // ticks come again with every paint, move and tick while they persist.
   void HandleException(TObject* Sender);
+  // Shows the message in the modal message box.
   void ShowException(const std::exception& E);
 
   TShowHintEvent OnShowHint;
@@ -150,6 +156,11 @@ class TApplication : public TComponent {
   TColor FHintColor = clInfoBk;
   std::int32_t FHintHidePause = 2500;
   std::optional<THintInfo> FCurrentHint;
+  // The messages reported so far per sender (nullptr for senders that are not
+  // components), oldest first.
+  std::map<const TObject*, std::deque<std::string>> FReported;
+
+  void ReportOnce(TObject* Sender, const std::exception& E);
 };
 
 extern TApplication* Application;

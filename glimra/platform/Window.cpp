@@ -109,7 +109,7 @@ LRESULT DeliverFromSystem(HWND target, UINT message, WPARAM wParam, LPARAM lPara
   try {
     return Deliver(target, nullptr, message, wParam, lParam);
   } catch (...) {
-    HandleWindowException(std::current_exception());
+    HandleWindowException(target, std::current_exception());
     return 0;
   }
 }
@@ -403,7 +403,7 @@ class TWindow::Surface : public QWidget {
       try {
         shown = handler(owner_, client, screen);
       } catch (...) {
-        HandleWindowException(std::current_exception());
+        HandleWindowException(owner_, std::current_exception());
       }
     }
     // The handler has already looked up the parents; the request ends here.
@@ -969,9 +969,9 @@ void SetWindowExceptionHandler(TWindowExceptionHandler handler) {
   System().exceptions = std::move(handler);
 }
 
-void HandleWindowException(std::exception_ptr error) {
+void HandleWindowException(HWND window, std::exception_ptr error) {
   if (const TWindowExceptionHandler& handler = System().exceptions) {
-    handler(error);
+    handler(window, error);
     return;
   }
   try {

@@ -321,10 +321,11 @@ using TToolTipHandler = std::function<bool(HWND window, TPoint client, TPoint sc
 void SetToolTipHandler(TToolTipHandler handler);
 
 // Receives exceptions that a window procedure lets escape while Qt delivers an
-// event, since they cannot travel through Qt's event loop.
-using TWindowExceptionHandler = std::function<void(std::exception_ptr)>;
+// event, since they cannot travel through Qt's event loop, with the window
+// whose procedure raised them.
+using TWindowExceptionHandler = std::function<void(HWND window, std::exception_ptr error)>;
 void SetWindowExceptionHandler(TWindowExceptionHandler handler);
-void HandleWindowException(std::exception_ptr error);
+void HandleWindowException(HWND window, std::exception_ptr error);
 
 // Watches message traffic: every delivery to a window's procedure, with the
 // window whose procedure sent it (nullptr when it came from the system or

@@ -35,19 +35,25 @@ class THinted : public TWinControl {
     }
     Message.Result = answer;
   }
-  void Fail(TMessage&) { throw EConvertError("'x' is not a valid integer value"); }
+  void Fail(TMessage&) { throw EConvertError(failure); }
+
+ public:
+  std::string failure = "'x' is not a valid integer value";
 };
 
 class FormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous = SetShowMessageHandler([this](const std::string& text) { shown.push_back(text); });
+    previousReport =
+        SetReportErrorHandler([this](const std::string& text) { reported.push_back(text); });
   }
   void TearDown() override {
     Application->CancelHint();
     Application->DestroyComponents();
     Application->OnException = nullptr;
     SetShowMessageHandler(previous);
+    SetReportErrorHandler(previousReport);
   }
 
   static void Mouse(HWND window, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
@@ -57,7 +63,9 @@ class FormsTest : public ::testing::Test {
   }
 
   TShowMessageHandler previous;
+  TReportErrorHandler previousReport;
   std::vector<std::string> shown;
+  std::vector<std::string> reported;
 };
 
 TEST_F(FormsTest, TheFrameSurroundsTheClientArea) {
@@ -186,23 +194,57 @@ TEST_F(FormsTest, TooltipsAskTheControlAndUseTheNearestHint) {
   EXPECT_FALSE(Application->CurrentHint());
 }
 
-TEST_F(FormsTest, ErrorsInHandlersReachTheApplication) {
+TEST_F(FormsTest, ErrorsInHandlersAreReportedOnceEachWithoutAMessageBox) {
   TForm& form = Application->Create<TForm>();
   THinted& control = form.Create<THinted>();
+  control.SetName("Failing");
   control.SetParent(&form);
-  EXPECT_EQ(SendMessageA(control.Handle(), WM_USER, 0, 0), 0);
-  EXPECT_EQ(shown, std::vector<std::string>{"'x' is not a valid integer value"})
-      << "shown in the message box by default";
-
-  std::string reported;
-  Application->OnException = [&](TObject* sender, const std::exception& e) {
-    EXPECT_EQ(sender, Application);
-    reported = e.what();
+  THinted& other = form.Create<THinted>();
+  other.SetParent(&form);
+  const auto fail = [](THinted& c, const std::string& message) {
+    c.failure = message;
+    EXPECT_EQ(SendMessageA(c.Handle(), WM_USER, 0, 0), 0);
   };
-  SendMessageA(control.Handle(), WM_USER, 0, 0);
-  EXPECT_EQ(reported, "'x' is not a valid integer value");
-  EXPECT_EQ(shown.size(), 1u);
+  fail(control, "'x' is not a valid integer value");
+  fail(control, "'x' is not a valid integer value");
+  fail(control, "Bitmap image is not valid");
+  fail(control, "'x' is not a valid integer value");
+  fail(other, "'x' is not a valid integer value");
+  ASSERT_EQ(reported.size(), 3u) << "each distinct message once per control";
+  const std::string app = QCoreApplication::applicationName().toStdString();
+  EXPECT_EQ(reported[0], app + ": Failing: 'x' is not a valid integer value");
+  EXPECT_EQ(reported[1], app + ": Failing: Bitmap image is not valid");
+  EXPECT_EQ(reported[2], app + ": 'x' is not a valid integer value") << "an unnamed control";
+  EXPECT_TRUE(shown.empty()) << "no modal message box";
+
+  std::vector<std::pair<TObject*, std::string>> received;
+  Application->OnException = [&](TObject* sender, const std::exception& e) {
+    received.emplace_back(sender, e.what());
+  };
+  fail(control, "'x' is not a valid integer value");
+  fail(control, "'x' is not a valid integer value");
+  using Received = std::vector<std::pair<TObject*, std::string>>;
+  EXPECT_EQ(received, (Received(2, {&control, "'x' is not a valid integer value"})))
+      << "the application's handler receives every one, with the control as Sender";
+  EXPECT_EQ(reported.size(), 3u);
   EXPECT_THROW(control.Perform(WM_USER, 0, 0), EConvertError) << "Perform passes errors on";
+}
+
+TEST_F(FormsTest, TheCurrentHintForgetsADestroyedControl) {
+  TForm& form = Application->Create<TForm>();
+  form.SetBounds(0, 0, 200, 100);
+  THinted* control = &form.Create<THinted>();
+  control->SetParent(&form);
+  control->SetBounds(0, 0, 100, 40);
+  control->SetShowHint(true);
+  control->replace = "tip";
+  form.Show();
+  ASSERT_TRUE(Application->ActivateHint(control->Handle(), TPoint{5, 5},
+                                        control->ClientToScreen(TPoint{5, 5})));
+  ASSERT_TRUE(Application->CurrentHint());
+  EXPECT_EQ(Application->CurrentHint()->HintControl, control);
+  form.RemoveComponent(control);
+  EXPECT_FALSE(Application->CurrentHint());
 }
 
 TEST_F(FormsTest, LabelsSizeThemselvesAndClick) {

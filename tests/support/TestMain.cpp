@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
   QApplication::setFont(QFont("DejaVu Sans", 9));
   // A modal message box would wait for a user that a test run does not have;
   // a message nobody asked for is a failure of the test that caused it.
-  glimra::SetShowMessageHandler([](const std::string& text) {
-    ADD_FAILURE() << "unexpected message box: " << text;
-  });
+  glimra::SetShowMessageHandler(
+      [](const std::string& text) { ADD_FAILURE() << "unexpected message box: " << text; });
+  glimra::SetReportErrorHandler(
+      [](const std::string& text) { ADD_FAILURE() << "unexpected error report: " << text; });
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
