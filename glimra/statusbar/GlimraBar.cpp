@@ -345,9 +345,19 @@ std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
                      TPoint{X, Y});
 }
 
+std::string TGlimraBar::AnchorForInput(std::int32_t X, std::int32_t Y, std::exception_ptr& Error) {
+  const std::int32_t index = PanelAtX(X);
+  if (index < 0) return std::string();
+  const TRect bounds = PartRect(Handle(), index);
+  return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
+                     TPoint{X, Y}, &Error);
+}
+
 void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
   const TAliveGuard alive(*this);
-  const std::string anchor = AnchorAtPoint(X, Y);
+  // A panel whose markup fails must not take the mouse from the others.
+  std::exception_ptr error;
+  const std::string anchor = AnchorForInput(X, Y, error);
   // A tooltip belongs to one panel; the next rest of the pointer asks anew.
   const std::int32_t panel = PanelAtX(X);
   if (panel != FHintPanel) {
@@ -366,16 +376,18 @@ void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
     if (OnAnchorExit) OnAnchorExit(this, std::string());
   }
   // The handlers may have destroyed the bar.
-  if (!alive.Alive()) return;
-  TWinControl::MouseMove(Shift, X, Y);
+  if (alive.Alive()) TWinControl::MouseMove(Shift, X, Y);
+  if (error) std::rethrow_exception(error);
 }
 
 void TGlimraBar::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y) {
   const TAliveGuard alive(*this);
   TWinControl::MouseDown(Button, Shift, X, Y);
   if (!alive.Alive()) return;
-  const std::string anchor = AnchorAtPoint(X, Y);
+  std::exception_ptr error;
+  const std::string anchor = AnchorForInput(X, Y, error);
   if (!anchor.empty()) PressAnchor(anchor);
+  if (error) std::rethrow_exception(error);
 }
 
 void TGlimraBar::PressAnchor(const std::string& Anchor) {
@@ -552,8 +564,10 @@ void TGlimraBar::WMPaint(TMessage& Message) {
     if (FPanels.Items(i)->TextPending()) pushed.push_back(i);
   SyncPanels(false, true);
   for (std::int32_t i : pushed) UpdateTabStop(i);
+  const TAliveGuard alive(*this);
   Inherited(Message);
-  if (Focused()) DrawLinkFocus(reinterpret_cast<HDC>(Message.WParam));
+  // An owner-draw handler may have destroyed the bar.
+  if (alive.Alive() && Focused()) DrawLinkFocus(reinterpret_cast<HDC>(Message.WParam));
 }
 
 void TGlimraBar::WMSize(TMessage& /*Message*/) {
@@ -563,8 +577,17 @@ void TGlimraBar::WMSize(TMessage& /*Message*/) {
 }
 
 void TGlimraBar::WMTimer(TMessage& /*Message*/) {
-  TickPanels();
-  if (++FTickCount > kLastTick) FTickCount = 0;
+  // The count goes on when a panel fails, so that blinking does not stop.
+  const auto advance = [this] {
+    if (++FTickCount > kLastTick) FTickCount = 0;
+  };
+  try {
+    TickPanels();
+  } catch (...) {
+    advance();
+    throw;
+  }
+  advance();
 }
 
 void TGlimraBar::CMParentFontChanged(TMessage& Message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,10 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void RefreshBlink(TGlimraPanel& Panel);
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
+  // The hit test of mouse input: a failing panel still gives the link found
+  // before the failure, and the error is kept for the caller to raise once
+  // the input has been answered.
+  std::string AnchorForInput(std::int32_t X, std::int32_t Y, std::exception_ptr& Error);
 
   TGlimraPanels FPanels;
   TControlCanvas FCanvas;

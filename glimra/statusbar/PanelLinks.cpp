@@ -1,6 +1,7 @@
 #include "glimra/statusbar/PanelLinks.h"
 
 #include "glimra/markup/RenderMarkup.h"
+#include "glimra/platform/Classes.h"
 #include "glimra/platform/CommCtrl.h"
 #include "glimra/platform/Window.h"
 
@@ -21,21 +22,35 @@ std::int32_t PartAtX(HWND Window, std::int32_t Count, std::int32_t X) {
 }
 
 std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& Bounds,
-                        TCustomImageList* Images, TColor LinkColor, TPoint At) {
+                        TCustomImageList* Images, TColor LinkColor, TPoint At,
+                        std::exception_ptr* Error) {
   std::string anchor;
   std::string plain;
   std::int32_t extentX = 0;
   std::int32_t extentY = 0;
-  const bool hit = RenderMarkup(Canvas, Markup, Bounds, Images, At.x, At.y, /*HitTest=*/true,
-                                /*MeasureOnly=*/false, /*ScaleImages=*/false,
-                                /*KeepColors=*/true, /*BlinkOn=*/true, 1.0, LinkColor, anchor,
-                                plain, extentX, extentY);
-  return hit ? anchor : std::string();
+  try {
+    const bool hit = RenderMarkup(Canvas, Markup, Bounds, Images, At.x, At.y, /*HitTest=*/true,
+                                  /*MeasureOnly=*/false, /*ScaleImages=*/false,
+                                  /*KeepColors=*/true, /*BlinkOn=*/true, 1.0, LinkColor, anchor,
+                                  plain, extentX, extentY);
+    return hit ? anchor : std::string();
+  } catch (...) {
+    if (!Error) throw;
+    // The renderer records a hit as soon as it meets it.
+    *Error = std::current_exception();
+    return anchor;
+  }
 }
 
+namespace {
+bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
+  return Text.size() >= Prefix.size() && SameText(Text.substr(0, Prefix.size()), Prefix);
+}
+}  // namespace
+
 bool OpensThroughShell(std::string_view Href) {
-  return Href.find("://") != std::string_view::npos ||
-         Href.find("mailto:") != std::string_view::npos;
+  return StartsWithNoCase(Href, "http://") || StartsWithNoCase(Href, "https://") ||
+         Href.starts_with("mailto:");
 }
 
 }  // namespace glimra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,16 @@ std::int32_t PartAtX(HWND Window, std::int32_t Count, std::int32_t X);
 
 // The href of the link that Markup, laid out in Bounds as a panel paint lays
 // it out, has under At; empty when there is none. Nothing is drawn.
+// With Error given, markup that fails part way does not raise: the link
+// found before the failure is the answer, and the error lands in Error.
 std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& Bounds,
-                        TCustomImageList* Images, TColor LinkColor, TPoint At);
+                        TCustomImageList* Images, TColor LinkColor, TPoint At,
+                        std::exception_ptr* Error = nullptr);
 
-// Web and mail addresses go to the shell; everything else is the
-// application's to handle. The test is case-sensitive.
+// Web and mail addresses go to the desktop's opener; everything else is the
+// application's to handle. Only an href that begins with "http://" or
+// "https://" (in any letter case) or with "mailto:" qualifies: other schemes
+// and local files could run programs, and a relative path may contain "://".
 bool OpensThroughShell(std::string_view Href);
 
 }  // namespace glimra

@@ -275,20 +275,31 @@ TEST_F(AnchorsTest, EnteringALinkCancelsTheTooltipOnlyWithAnchorHints) {
 
 // ---------------------------------------------------------------- pressing
 
-TEST_F(AnchorsTest, APressOpensAddressesAndReportsEverythingElse) {
+// Only web and mail addresses reach the desktop; every other href, whatever
+// scheme or "://" it holds, is the application's.
+TEST_F(AnchorsTest, APressOpensWebAndMailAddressesAndReportsEverythingElse) {
   struct Case {
     std::string href;
     bool opens;
   };
   const Case cases[] = {
       {"https://example.org/a?b=1", true},
-      {"ftp://files.example.org/", true},
-      {"x://anything", true},
+      {"http://example.org/", true},
+      {"HTTPS://X", true},
+      {"hTtP://example.org/", true},
       {"mailto:someone@example.org", true},
-      {"see mailto:me", true},
       {"MAILTO:someone@example.org", false},
-      {"page-b", false},
+      {"file:///home/user/run.desktop", false},
+      {"smb://host/share", false},
+      {"ssh://host", false},
+      {"ftp://files.example.org/", false},
+      {"x-custom-handler://anything", false},
+      {"notes.txt?://", false},
+      {" https://example.org/", false},
+      {"see mailto:me", false},
+      {"amailto:/../../../../usr/bin/id", false},
       {"https:/not-quite", false},
+      {"page-b", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.href);
