@@ -5,12 +5,17 @@
 #include <QPalette>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/FontSubstitutes.h"
+#include "glimra/platform/LruCache.h"
 #include "glimra/platform/SysUtils.h"
+#include "glimra/platform/TextCache.h"
 #include "glimra/platform/WinApi.h"
 
 namespace glimra {
@@ -99,6 +104,56 @@ QFont BuildQFont(const TFont& font) {
   result.setStrikeOut(font.Style().Contains(fsStrikeOut));
   result.setPixelSize(GlyphPixels(font.Height(), result));
   return result;
+}
+
+// Fonts built from a face, height and style, most recently used kept: a
+// renderer switches between a few fonts for every run, and building one
+// parses its face name. Handing out the same QFont also lets devices keep
+// their metrics for it. GUI thread only, as the text calls are; emptied
+// when the font epoch moves on.
+struct TQFontKey {
+  std::string Name;
+  std::int32_t Height;
+  std::uint8_t Style;
+  std::size_t Hash;
+};
+struct TQFontProbe {
+  std::string_view Name;
+  std::int32_t Height;
+  std::uint8_t Style;
+  std::size_t Hash;
+};
+struct TQFontTraits {
+  using Probe = TQFontProbe;
+  template <typename A>
+  static bool Same(const A& a, const TQFontKey& b) {
+    return a.Height == b.Height && a.Style == b.Style && std::string_view(a.Name) == b.Name;
+  }
+};
+constexpr std::size_t kBuiltFontsCap = 64;
+
+std::uint8_t StyleBits(TFontStyles style) {
+  std::uint8_t bits = 0;
+  for (const TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    if (style.Contains(s)) bits |= static_cast<std::uint8_t>(1u << s);
+  return bits;
+}
+
+QFont MemoizedQFont(const TFont& font) {
+  static TLruCache<TQFontKey, QFont, TQFontTraits> built(kBuiltFontsCap);
+  static std::uint64_t epoch = 0;
+  if (epoch != FontEpoch()) {
+    built.Clear();
+    epoch = FontEpoch();
+  }
+  const std::uint8_t style = StyleBits(font.Style());
+  const std::size_t hash = std::hash<std::string_view>{}(font.Name()) ^
+                           (std::hash<std::int32_t>{}(font.Height()) * 31 + style);
+  const TQFontProbe probe{font.Name(), font.Height(), style, hash};
+  if (const QFont* found = built.Find(probe)) return *found;
+  QFont made = BuildQFont(font);
+  built.Insert(TQFontKey{std::string(font.Name()), font.Height(), style, hash}, made, 1);
+  return made;
 }
 
 template <typename T>
@@ -250,7 +305,7 @@ const QFont& TFont::ToQFont() const {
   if (qfontGeneration_ != Generation()) {
     // A change that leaves the glyphs alone (a colour, say) keeps the same
     // QFont, so that devices keep their metrics for it.
-    QFont built = BuildQFont(*this);
+    QFont built = MemoizedQFont(*this);
     if (qfontGeneration_ == 0 || !(built == qfont_)) qfont_ = std::move(built);
     qfontGeneration_ = Generation();
   }

@@ -41,7 +41,7 @@ struct TTextTraits {
   template <typename A>
   static bool Same(const A& a, const TTextKey& b) {
     return a.Format == b.Format && a.Scale == b.Scale && std::string_view(a.Bytes) == b.Bytes &&
-           a.Font == b.Font;
+           (a.Font.isCopyOf(b.Font) || a.Font == b.Font);
   }
 };
 
@@ -61,7 +61,7 @@ struct TFontTraits {
   using Probe = TFontProbe;
   template <typename A>
   static bool Same(const A& a, const TFontKey& b) {
-    return a.Scale == b.Scale && a.Font == b.Font;
+    return a.Scale == b.Scale && (a.Font.isCopyOf(b.Font) || a.Font == b.Font);
   }
 };
 
@@ -75,9 +75,10 @@ void AttachListener(TCaches& caches);
 struct TCaches {
   TTextLru Texts{kTextCacheCapBytes};
   TFontLru Fonts{kFontFactsCap};
-  std::uint64_t Epoch = 1;
   QPointer<QObject> Listener;
 };
+
+std::uint64_t epoch = 1;
 
 TCaches& Caches() {
   static TCaches caches;
@@ -208,11 +209,11 @@ void ClearTextCaches() {
   TCaches& caches = Caches();
   caches.Texts.Clear();
   caches.Fonts.Clear();
-  ++caches.Epoch;
+  ++epoch;
 }
 
 std::uint64_t FontEpoch() {
-  return Caches().Epoch;
+  return epoch;
 }
 
 void SetTextCacheCap(std::size_t bytes) {
