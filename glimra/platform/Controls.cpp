@@ -9,6 +9,7 @@
 
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/Menus.h"
+#include "glimra/platform/TextCache.h"
 #include "glimra/platform/WinApi.h"
 
 namespace glimra {
@@ -1195,6 +1196,8 @@ void TWinControl::WMSysColorChange(TMessage& Message) {
 }
 
 void TWinControl::WMSettingChange(TMessage& Message) {
+  // Text may measure and look different under the new settings.
+  ClearTextCaches();
   Perform(CM_WININICHANGE, Message.WParam, Message.LParam);
   if (Message.WParam == 0 || Message.WParam == SPI_SETNONCLIENTMETRICS)
     Perform(CM_SYSFONTCHANGED, 0, 0);

@@ -81,7 +81,8 @@ TPieceGlyphs ShapePiece(const QString& text, const QFont& font, QPaintDevice* de
   glyphs.Runs = layout.glyphRuns();
   if (Decorated(font)) {
     // Qt measures the lines of a glyph run to the last glyph's own box, not
-    // to its advance as drawText does, so the runs go without them.
+    // to its advance as drawText does, and places them twice translated on a
+    // translated painter, so the runs go without them.
     if (glyphs.Runs.size() != 1 || !OneItem(text)) {
       glyphs.Runs.clear();
       glyphs.AsText = true;

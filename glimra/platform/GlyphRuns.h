@@ -17,9 +17,6 @@ TPieceGlyphs ShapePiece(const QString& text, const QFont& font, QPaintDevice* de
 
 // Draws shaped text of font with its baseline origin at origin, in the
 // painter's pen.
-// Painting must be in device coordinates up to the painter's translation
-// (see DrawTextA), since Qt places the lines of glyph runs from transformed
-// glyph positions.
 void DrawPieceGlyphs(QPainter& painter, const QPoint& origin, const QString& text,
                      const QFont& font, const TPieceGlyphs& glyphs);
 

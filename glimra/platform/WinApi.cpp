@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -205,41 +206,13 @@ struct TDrawing {
   // Cached glyphs are placed by whole-pixel translation only; under any
   // other transform drawText shapes and places them itself.
   bool UseGlyphs = false;
-  // The device's translation. Qt places the underline of a glyph run after
-  // applying it to the glyphs, and then applies it once more, so glyph runs
-  // are drawn in device coordinates when there is one.
-  QPoint Shift;
 };
 
-void ChooseGlyphs(TDrawing& d) {
-  const QTransform device = d.Painter.deviceTransform();
-  if (device.type() > QTransform::TxTranslate) return;
-  const QPoint shift(static_cast<int>(device.dx()), static_cast<int>(device.dy()));
-  if (shift.x() != device.dx() || shift.y() != device.dy()) return;
-  d.UseGlyphs = true;
-  d.Shift = shift;
+bool GlyphsFit(const QPainter& painter) {
+  const QTransform device = painter.deviceTransform();
+  return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+         device.dy() == std::floor(device.dy());
 }
-
-// Puts the device's translation into the origin of each glyph run.
-class TDeviceCoordinates {
- public:
-  explicit TDeviceCoordinates(const TDrawing& d) : painter_(d.Painter), on_(!d.Shift.isNull()) {
-    if (!on_) return;
-    const QTransform world = painter_.worldTransform();
-    painter_.save();
-    painter_.setWorldTransform(
-        QTransform::fromTranslate(world.dx() - d.Shift.x(), world.dy() - d.Shift.y()));
-  }
-  TDeviceCoordinates(const TDeviceCoordinates&) = delete;
-  TDeviceCoordinates& operator=(const TDeviceCoordinates&) = delete;
-  ~TDeviceCoordinates() {
-    if (on_) painter_.restore();
-  }
-
- private:
-  QPainter& painter_;
-  bool on_;
-};
 
 void DrawPiece(TDrawing& d, const Piece& piece, std::int64_t x, std::int64_t baseline) {
   const QPoint origin(static_cast<int>(x), static_cast<int>(baseline));
@@ -247,7 +220,7 @@ void DrawPiece(TDrawing& d, const Piece& piece, std::int64_t x, std::int64_t bas
     d.Painter.drawText(origin, piece.Text);
     return;
   }
-  DrawPieceGlyphs(d.Painter, origin + d.Shift, piece.Text, d.State.font,
+  DrawPieceGlyphs(d.Painter, origin, piece.Text, d.State.font,
                   GlyphsOf(piece, d.State.font, d.Painter.device(), d.Probe));
 }
 
@@ -259,13 +232,10 @@ void DrawLine(TDrawing& d, const Line& line, std::int64_t left, std::int64_t top
   if (std::abs(baseline) > kFar) return;
   const QColor color = ColorToQColor(d.State.textColor);
   d.Painter.setPen(color);
-  {
-    const TDeviceCoordinates coordinates(d);
-    for (const Piece& piece : line.Pieces) {
-      const std::int64_t x = left + piece.X;
-      if (std::abs(x) > kFar) continue;
-      DrawPiece(d, piece, x, baseline);
-    }
+  for (const Piece& piece : line.Pieces) {
+    const std::int64_t x = left + piece.X;
+    if (std::abs(x) > kFar) continue;
+    DrawPiece(d, piece, x, baseline);
   }
   const std::int64_t underlineTop = baseline + d.Facts.UnderlinePos;
   for (const TShapedUnderline& u : line.Underlines)
@@ -278,8 +248,7 @@ void DrawLines(TDeviceContext& dc, const TShapedText& shaped, const TTextProbe& 
                const TRect& rect, UINT format, std::int64_t lineHeight) {
   const TFontFacts& facts = dc.FontFacts();
   QPainter& painter = dc.Painter();
-  TDrawing d{painter, dc.Current(), facts, probe, false, QPoint()};
-  ChooseGlyphs(d);
+  TDrawing d{painter, dc.Current(), facts, probe, GlyphsFit(painter)};
   const bool clip = !(format & DT_NOCLIP);
   if (clip) {
     painter.save();

@@ -72,14 +72,16 @@ TEST_F(RenderMarkupTest, WrapsIntoLinesAndReportsTheWidestLine) {
   EXPECT_EQ(r.ExtentX, Measure("alpha beta ") - Canvas().TextWidth(" "));
 }
 
-TEST_F(RenderMarkupTest, MeasuringAndHitTestingChangeNoPixel) {
+TEST_F(RenderMarkupTest, MeasuringAndHitTestingNeitherPaintNorChangeAPixel) {
   const std::string markup =
       "<BODY bgcolor=\"clred\">x <FONT bgcolor=\"clyellow\" color=\"clblue\">text</FONT>"
       "<HR><A href=\"u\">link</A> <B>bold</B><BR>more &amp; more";
   const QImage before = Image();
   Render(markup, Rect(0, 0, 200, 60), MeasureOnly);
+  EXPECT_FALSE(Canvas().Handle()->Painting()) << "measuring begins no painter";
   EXPECT_EQ(DifferingPixels(before, Image()), 0);
   Render(markup, Rect(0, 0, 200, 60), HitTest, {10, 5});
+  EXPECT_FALSE(Canvas().Handle()->Painting()) << "hit-testing begins no painter";
   EXPECT_EQ(DifferingPixels(before, Image()), 0);
   // The same markup does draw.
   Render(markup, Rect(0, 0, 200, 60), Draw);
