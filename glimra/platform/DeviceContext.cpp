@@ -1,5 +1,6 @@
 #include "glimra/platform/DeviceContext.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -14,6 +15,12 @@ QRect DeviceRect(std::int64_t left, std::int64_t top, std::int64_t right, std::i
   const int l = bound(left), t = bound(top), r = bound(right), b = bound(bottom);
   if (r <= l || b <= t) return QRect();
   return QRect(l, t, r - l, b - t);
+}
+
+qreal PainterPixelRatio(const QPainter& painter) {
+  if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+    return engine->paintDevice()->devicePixelRatioF();
+  return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 }
 
 TDeviceContext::TDeviceContext(QPaintDevice& device) : device_(&device) {}

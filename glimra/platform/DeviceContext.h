@@ -118,6 +118,11 @@ class TDeviceContext {
 
 using HDC = TDeviceContext*;
 
+// Device pixels per logical pixel of what the painter paints on: the picture
+// itself when a widget's painting is redirected into one, as a grab or a
+// render does.
+qreal PainterPixelRatio(const QPainter& painter);
+
 // A rectangle given by its edges (right and bottom exclusive) as Qt takes it:
 // coordinates are brought within +-2^26 so that Qt's int arithmetic cannot
 // overflow, and an inverted rectangle is empty.

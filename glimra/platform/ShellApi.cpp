@@ -54,12 +54,14 @@ class IconRegistry {
     return QStringToAnsi(entries_[static_cast<std::size_t>(index)].name);
   }
 
-  // The icon at its list's size, made on first use; null outside the list.
-  const QImage* Picture(int index, int size) {
+  // The icon at its list's size and the device's pixel ratio, made on first
+  // use; null outside the list.
+  const QImage* Picture(int index, int size, qreal ratio) {
     if (index < 0 || index >= Count()) return nullptr;
     Entry& entry = entries_[static_cast<std::size_t>(index)];
-    QImage& picture = size <= 16 ? entry.small : entry.large;
-    if (picture.isNull()) picture = Render(entry.icon, size);
+    QImage& picture = ratio == 1.0 ? (size <= 16 ? entry.small : entry.large)
+                                   : entry.scaled[{size <= 16 ? 16 : 32, ratio}];
+    if (picture.isNull()) picture = Render(entry.icon, size, ratio);
     return &picture;
   }
 
@@ -71,6 +73,8 @@ class IconRegistry {
     QIcon icon;
     QImage small;
     QImage large;
+    // Pictures for screens with more device pixels, by size and ratio.
+    std::map<std::pair<int, qreal>, QImage> scaled;
   };
 
   IconRegistry() {
@@ -82,7 +86,7 @@ class IconRegistry {
   }
 
   int Add(const QString& name, QIcon icon) {
-    entries_.push_back({name, std::move(icon), {}, {}});
+    entries_.push_back({name, std::move(icon), {}, {}, {}});
     const int index = Count() - 1;
     indices_.emplace(name, index);
     return index;
@@ -120,13 +124,17 @@ class IconRegistry {
     QIcon::setFallbackSearchPaths(pixmaps);
   }
 
-  static QImage Render(const QIcon& icon, int size) {
-    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+  // The picture has size x size logical pixels; at a ratio above 1 the theme
+  // gives its larger picture instead of one drawn bigger.
+  static QImage Render(const QIcon& icon, int size, qreal ratio) {
+    const int pixels = qRound(size * ratio);
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     if (icon.isNull()) return picture;
-    const QPixmap pixmap = icon.pixmap(QSize(size, size), 1.0);
+    const QPixmap pixmap = icon.pixmap(QSize(size, size), ratio);
     QPainter painter(&picture);
-    const QSize actual = pixmap.size().boundedTo(QSize(size, size));
+    const QSize actual = pixmap.deviceIndependentSize().toSize().boundedTo(QSize(size, size));
     // A theme without this size gives a smaller picture; it sits centred.
     painter.drawPixmap(
         QRect(QPoint((size - actual.width()) / 2, (size - actual.height()) / 2), actual), pixmap);
@@ -370,9 +378,10 @@ COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
   const TSystemImageList* known = Known(list);
   if (!known || dc == nullptr) return FALSE;
-  const QImage* picture = IconRegistry::Instance().Picture(index, known->Size());
-  if (!picture) return FALSE;
+  IconRegistry& icons = IconRegistry::Instance();
+  if (index < 0 || index >= icons.Count()) return FALSE;
   QPainter& painter = dc->Painter();
+  const QImage* picture = icons.Picture(index, known->Size(), PainterPixelRatio(painter));
   const TPainterState state(painter);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!(style & ILD_TRANSPARENT) && known->BkColor() != CLR_NONE) {

@@ -299,6 +299,43 @@ TEST_F(BarTest, TextLengthIsTheSimpleText) {
   EXPECT_EQ(SendMessageA(Window(), WM_GETTEXTLENGTH, 0, 0), 3);
 }
 
+// Drawn for twice the pixels, a file icon is the theme's larger picture, not
+// the small one doubled: it has a 2 x 2 block of device pixels that is not
+// one colour. The grip comes from the style at the same scale, as Qt's own
+// grip does.
+TEST_F(BarTest, PaintsSharplyAtTwiceThePixelRatio) {
+  form->SetBounds(0, 0, 300, 60);
+  bar->SetHeight(22);
+  AddPanel(24, psHTML, "<img src=\"ssys:notes.txt\">");
+  AddPanel(110, psHTML, "<img src=\"ssys:\"> <A href=\"x\">link</A> text");
+  Paint();
+  QWidget* widget = form->Handle()->Widget();
+  QImage picture(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Qt::white);
+  widget->render(&picture);
+  EXPECT_TRUE(test::MatchesReference(picture, "glimra-bar-ratio2"));
+
+  const TPoint origin = bar->ClientToScreen(TPoint{0, 0});
+  const TPoint formOrigin = form->ClientToScreen(TPoint{0, 0});
+  const auto sharpIn = [&](TRect r) {
+    r = Rect(r.Left + origin.x - formOrigin.x, r.Top + origin.y - formOrigin.y,
+             r.Right + origin.x - formOrigin.x, r.Bottom + origin.y - formOrigin.y);
+    for (int y = 2 * r.Top; y + 1 < 2 * r.Bottom; y += 2)
+      for (int x = 2 * r.Left; x + 1 < 2 * r.Right; x += 2) {
+        const QRgb p = picture.pixel(x, y);
+        if (picture.pixel(x + 1, y) != p || picture.pixel(x, y + 1) != p ||
+            picture.pixel(x + 1, y + 1) != p)
+          return true;
+      }
+    return false;
+  };
+  // Inside the border lines, which are one device pixel wide at this scale.
+  TRect icon = bar->PanelRect(0);
+  InflateRect(&icon, -2, -2);
+  EXPECT_TRUE(sharpIn(icon)) << "the file icon is the theme's larger picture";
+}
+
 TEST_F(BarTest, TimerTicksCountElevenValues) {
   Create();
   std::vector<std::int32_t> seen;
