@@ -72,7 +72,12 @@ QRect TDeviceContext::VisibleArea() {
   bool invertible = false;
   const QTransform toLogical = Painter().combinedTransform().inverted(&invertible);
   if (!invertible) return QRect();
-  QRect area = toLogical.mapRect(QRectF(0, 0, device_->width(), device_->height())).toAlignedRect();
+  // A widget's painting redirected into a picture (a grab, a render at
+  // another pixel ratio) reaches the picture's pixels, which the transform
+  // maps; the widget's own size would cut the area short.
+  const QPaintEngine* engine = Painter().paintEngine();
+  const QPaintDevice* target = engine && engine->paintDevice() ? engine->paintDevice() : device_;
+  QRect area = toLogical.mapRect(QRectF(0, 0, target->width(), target->height())).toAlignedRect();
   if (baseClip_) area &= baseClip_->boundingRect();
   if (state_.clip) area &= state_.clip->boundingRect();
   return area;
@@ -82,8 +87,16 @@ bool TDeviceContext::Reaches(const QRect& rect) {
   if (!rect.intersects(VisibleArea())) return false;
   if (state_.clip && !state_.clip->intersects(rect)) return false;
   if (!paintRegion_) return true;
-  const QRect onDevice = Painter().combinedTransform().mapRect(QRectF(rect)).toAlignedRect();
-  return paintRegion_->intersects(onDevice);
+  // The region is in the window's coordinates; a render at another pixel
+  // ratio scales the painter, which must not move the rectangle off it.
+  const QTransform toWindow = Painter().combinedTransform() * paintTransform_.inverted();
+  const QRect inWindow = toWindow.mapRect(QRectF(rect)).toAlignedRect();
+  return paintRegion_->intersects(inWindow);
+}
+
+void TDeviceContext::SetPaintRegion(QRegion region) {
+  paintRegion_ = std::move(region);
+  paintTransform_ = Painter().combinedTransform();
 }
 
 const TFontFacts& TDeviceContext::FontFacts() {

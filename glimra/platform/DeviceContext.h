@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QTransform>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,9 +78,10 @@ class TDeviceContext {
   // The part of the device that drawing can reach, in logical coordinates:
   // the device's pixels under the painter's transform, within the clip.
   QRect VisibleArea();
-  // What a paint event covers, in device pixels: drawing elsewhere keeps what
-  // the device shows. A context that no paint made covers its whole device.
-  void SetPaintRegion(QRegion region) { paintRegion_ = std::move(region); }
+  // What a paint event covers, in the window's coordinates as the event gives
+  // it: drawing elsewhere keeps what the device shows. A context that no
+  // paint made covers its whole device.
+  void SetPaintRegion(QRegion region);
   // Whether drawing inside rect (logical coordinates) can change a pixel: it
   // meets the device, the clip region and what the paint covers.
   bool Reaches(const QRect& rect);
@@ -108,6 +110,9 @@ class TDeviceContext {
   bool borrowed_ = false;
   std::optional<QRegion> appliedClip_;
   std::optional<QRegion> paintRegion_;
+  // The painter's transform when the paint's region was given, which maps
+  // the window's coordinates (those of the region) to the device.
+  QTransform paintTransform_;
   bool clipApplied_ = false;
   QImage scratch_;
   QFont metricsFont_;
