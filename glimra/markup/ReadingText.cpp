@@ -10,7 +10,7 @@ namespace {
 constexpr auto npos = std::string_view::npos;
 
 bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // The renderer decodes one run at a time: a word with the space that ends it.

@@ -92,6 +92,7 @@ TEST(ReadingText, SaysWhatThePanelShows) {
       {"<blink>now you see</blink> me", "now you see me"},
       {"one<br>two<hr>three<p align=center>four</p>five", "one two threefour five"},
       {"  spaced \t out  ", "spaced out"},
+      {"voil\xC3\xA0  \xC3\xA0", "voil\xC3\xA0 \xC3\xA0"},  // no byte of a UTF-8 letter is space
       {"<a href=\"x\">link</a>text", "linktext"},
       {"<img src=\"idx:1\">after", "after"},
       {"before <b unclosed and more", "before"},
