@@ -1,16 +1,13 @@
 // Speed of the bar as a shown window paints it: a whole repaint, and a tick
 // that changes only the clock, of bars with 8 and 128 panels (one clock, the
-// others formatted and plain text in turn); the two ticks side by side, whose
-// ratio should stay small however many panels do not change. The same again
-// with blinking text in the last panel, which changes at two ticks of eleven,
-// the clock being at the other end.
+// others formatted and plain text in turn), whose ratio should stay small
+// however many panels do not change; the same again with blinking text in
+// the last panel, which changes at two ticks of eleven, the clock being at
+// the other end. main prints the ratios with the other goals.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -83,43 +80,6 @@ void BM_BarTick(benchmark::State& state) {
   for (auto _ : state) bar.Tick();
 }
 BENCHMARK(BM_BarTick)->ArgsProduct({{8, 128}, {0, 1}})->Unit(benchmark::kMicrosecond);
-
-// The fastest of several rounds of Ticks ticks, per tick. Rounds of 209
-// ticks are nineteen whole cycles of the blink.
-double SecondsPerTick(TBenchBar& Bar, int Ticks) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < Ticks; ++i) Bar.Tick();
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / Ticks;
-}
-
-// Both bars in one run, their rounds taking turns, so that whatever else the
-// machine does weighs on both alike. Argument: whether the last panel blinks.
-void BM_BarTickRatio(benchmark::State& state) {
-  constexpr double kGoal = 2.0;
-  const bool blink = state.range(0) != 0;
-  TSteppingClock clock(1000);
-  TBenchBar small(8, blink);
-  TBenchBar large(128, blink);
-  double ratio = 0;
-  for (auto _ : state) {
-    double best8 = 1e9, best128 = 1e9;
-    for (int round = 0; round < 15; ++round) {
-      best8 = std::min(best8, SecondsPerTick(small, 209));
-      best128 = std::min(best128, SecondsPerTick(large, 209));
-    }
-    ratio = best128 / best8;
-    state.counters["tick8_us"] = best8 * 1e6;
-    state.counters["tick128_us"] = best128 * 1e6;
-  }
-  state.counters["ratio"] = ratio;
-  std::printf(
-      "Ticks%s: a tick of a 128-panel bar costs %.2fx one of an 8-panel bar (goal: at most "
-      "%.0fx): %s\n",
-      blink ? ", blinking panel last" : "", ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
-  std::fflush(stdout);
-}
-BENCHMARK(BM_BarTickRatio)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -363,6 +363,18 @@ void PrintGoals(const TGoalReporter& r) {
              Quotient(r.Seconds("BM_MeasureOnly/1048576") / 1048576,
                       r.Seconds("BM_MeasureOnly/10240") / 10240),
              "at most", 1.2, false);
+  struct TTickGoal {
+    const char* Goal;
+    const char* Large;
+    const char* Small;
+  };
+  for (const TTickGoal& tick :
+       {TTickGoal{"goal 4, tick of a 128-panel bar / of an 8-panel bar, clock only",
+                  "BM_BarTick/128/0", "BM_BarTick/8/0"},
+        TTickGoal{"goal 4, tick of a 128-panel bar / of an 8-panel bar, blinking panel last",
+                  "BM_BarTick/128/1", "BM_BarTick/8/1"}})
+    PrintRatio(tick.Goal, Quotient(r.Seconds(tick.Large), r.Seconds(tick.Small)), "at most", 2.0,
+               false);
 }
 
 }  // namespace
