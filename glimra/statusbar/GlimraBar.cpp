@@ -129,7 +129,11 @@ void TGlimraBar::SetSimpleText(const std::string& Value) {
 void TGlimraBar::SetSimplePanel(bool Value) {
   if (Value == FSimplePanel) return;
   FSimplePanel = Value;
-  if (HandleAllocated()) SendMessageA(Handle(), SB_SIMPLE, Value ? 1 : 0, 0);
+  if (!HandleAllocated()) return;
+  SendMessageA(Handle(), SB_SIMPLE, Value ? 1 : 0, 0);
+  // The simple part hides the panels and their links.
+  if (Value) MoveFocus(-1);
+  UpdateTabStop();
 }
 
 void TGlimraBar::SetSizeGrip(bool Value) {
@@ -409,7 +413,7 @@ std::vector<TMarkupLink> TGlimraBar::PanelLinks(std::int32_t Index) {
   if (!HandleAllocated() || Index < 0 || Index >= std::min(FPanels.Count(), kMaxPanelParts))
     return {};
   const TGlimraPanel& panel = *FPanels.Items(Index);
-  if (panel.Style() != psHTML) return {};
+  if (panel.Style() != psHTML || FSimplePanel) return {};
   // Laid out in the control's font, as a paint lays it out, and the canvas
   // keeps the font the hit test relies on.
   TFont kept;

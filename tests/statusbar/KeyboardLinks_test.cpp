@@ -152,6 +152,11 @@ TEST_F(KeyboardLinksTest, ABarWithoutLinksTakesNoFocus) {
   bar->Panels().Items(2)->SetText("<a href=\"back\">back</a>");
   form->GrabImage();
   EXPECT_TRUE(bar->TabStop()) << "a link that appears makes it a stop again";
+  bar->SetSimplePanel(true);
+  EXPECT_FALSE(bar->TabStop()) << "the simple part hides the panels' links";
+  EXPECT_TRUE(bar->KeyboardLinks().empty());
+  bar->SetSimplePanel(false);
+  EXPECT_TRUE(bar->TabStop());
 }
 
 // A layout change lists the links again; a panel whose markup fails must not
