@@ -136,8 +136,9 @@ void HitTest(TImageStep& step) {
     step.State.AnchorHit = step.State.AnchorHref;
   }
   const std::int32_t origin = step.Line.Area.Left;
-  AddLinkBox(step.State, Rect(WrapAdd(origin, left), work.Top, WrapAdd(origin, right), work.Bottom),
-             {});
+  if (step.State.Links)
+    AddLinkBox(step.State,
+               Rect(WrapAdd(origin, left), work.Top, WrapAdd(origin, right), work.Bottom), {});
 }
 
 // A picture that does not fit ends the line and opens the next one; at the

@@ -88,8 +88,9 @@ void MeasureRun(TLineWork& W, std::string_view Text) {
     W.State.AnchorHit = W.State.AnchorHref;
   }
   // The run's box is where its text lies; the test above finds it strictly inside.
-  AddLinkBox(W.State, Rect(WrapAdd(work.Left, x0), work.Top, WrapAdd(work.Left, x1), work.Bottom),
-             Text);
+  if (W.State.Links)
+    AddLinkBox(W.State, Rect(WrapAdd(work.Left, x0), work.Top, WrapAdd(work.Left, x1), work.Bottom),
+               Text);
 }
 
 void DrawRun(TLineWork& W, std::string_view Text) {
