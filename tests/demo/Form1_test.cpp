@@ -3,6 +3,7 @@
 // place, the configured tooltips and links, and a picture of the whole form.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -281,6 +282,29 @@ TEST_F(Form1Test, TheButtonInTheBarShowsTheMessage) {
   Click(form.GlimraBar1->Handle(), QPoint(10, 10));
   EXPECT_EQ(shown, std::vector<std::string>{"Sample control in the statusbar"});
   EXPECT_TRUE(opened.empty());
+}
+
+// What a screen reader finds in the demonstration's bar: the button among its
+// children, pressed as a click would, and the site's link.
+TEST_F(Form1Test, AScreenReaderFindsTheButtonAndTheLink) {
+  TForm1& form = CreateShown();
+  QAccessibleInterface* bar =
+      QAccessible::queryAccessibleInterface(form.GlimraBar1->Handle()->Widget());
+  ASSERT_NE(bar, nullptr);
+  QAccessibleInterface* button = nullptr;
+  QAccessibleInterface* link = nullptr;
+  for (int i = 0; i < bar->childCount(); ++i) {
+    QAccessibleInterface* child = bar->child(i);
+    if (child->role() == QAccessible::Button) button = child;
+    if (child->childCount() > 0 && child->child(0)->role() == QAccessible::Link)
+      link = child->child(0);
+  }
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(QAccessible::Name), "B");
+  button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(shown, std::vector<std::string>{"Sample control in the statusbar"});
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->text(QAccessible::Name), "Vandrel");
 }
 
 TEST_F(Form1Test, TheWrittenByLinkOpensTheSiteWithAnyButton) {
