@@ -50,3 +50,4 @@ run() {
 run render_markup -dict=fuzz/markup.dict
 run bitmap_file
 run form_description
+run glimra_bar -dict=fuzz/markup.dict
