@@ -100,13 +100,23 @@ void TDeviceContext::SetPaintRegion(QRegion region) {
 }
 
 const TFontFacts& TDeviceContext::FontFacts() {
-  if (!facts_ || !metricsFont_.isCopyOf(state_.font) || factsEpoch_ != FontEpoch()) {
-    metricsFont_ = state_.font;
+  if (factsEpoch_ != FontEpoch()) {
+    knownFonts_ = {};
     scale_ = ScaleOf(device_);
-    facts_ = FindFontFacts(metricsFont_, device_, scale_);
     factsEpoch_ = FontEpoch();
   }
-  return *facts_;
+  if (knownFonts_[0].Facts && knownFonts_[0].Font.isCopyOf(state_.font))
+    return *knownFonts_[0].Facts;
+  auto known =
+      std::find_if(knownFonts_.begin() + 1, knownFonts_.end(),
+                   [this](const TKnownFont& k) { return k.Facts && k.Font.isCopyOf(state_.font); });
+  if (known == knownFonts_.end()) {
+    known = knownFonts_.end() - 1;
+    scale_ = ScaleOf(device_);
+    *known = {state_.font, FindFontFacts(state_.font, device_, scale_)};
+  }
+  std::rotate(knownFonts_.begin(), known, known + 1);
+  return *knownFonts_[0].Facts;
 }
 
 void TDeviceContext::Flush() {

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QTransform>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -115,8 +116,13 @@ class TDeviceContext {
   QTransform paintTransform_;
   bool clipApplied_ = false;
   QImage scratch_;
-  QFont metricsFont_;
-  std::shared_ptr<const TFontFacts> facts_;
+  // The metrics of the last few fonts, newest first: markup switches back
+  // and forth between a few fonts for every run.
+  struct TKnownFont {
+    QFont Font;
+    std::shared_ptr<const TFontFacts> Facts;
+  };
+  std::array<TKnownFont, 4> knownFonts_;
   std::uint64_t factsEpoch_ = 0;
   TDeviceScale scale_;
 };

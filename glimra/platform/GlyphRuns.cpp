@@ -46,8 +46,15 @@ void DrawDecorations(QPainter& painter, const QPointF& pos, qreal width, const Q
     // Below the glyphs, but within the descent.
     qreal adjusted = std::ceil(offset) + half;
     if (offset <= engine.descent()) adjusted = std::min(adjusted, engine.descent() - half);
-    painter.setPen(pen);
-    painter.drawLine(QLineF(line.x1(), pos.y() + adjusted, line.x2(), pos.y() + adjusted));
+    const qreal y = pos.y() + adjusted;
+    const QRectF band(line.x1(), y - half, line.x2() - line.x1(), pen.widthF());
+    if (!antialiased && band.top() == std::floor(band.top())) {
+      // A flat-capped horizontal line of whole pixels covers just its band.
+      painter.fillRect(band, pen.color());
+    } else {
+      painter.setPen(pen);
+      painter.drawLine(QLineF(line.x1(), y, line.x2(), y));
+    }
     pen.setWidthF(engine.lineThickness());
   }
   if (font.strikeOut()) {
