@@ -305,8 +305,16 @@ const QFont& TFont::ToQFont() const {
   if (qfontGeneration_ != Generation()) {
     // A change that leaves the glyphs alone (a colour, say) keeps the same
     // QFont, so that devices keep their metrics for it.
-    QFont built = MemoizedQFont(*this);
-    if (qfontGeneration_ == 0 || !(built == qfont_)) qfont_ = std::move(built);
+    const bool same = qfontGeneration_ != 0 && qfontEpoch_ == FontEpoch() &&
+                      qfontHeight_ == height_ && qfontStyle_ == style_ && qfontName_ == name_;
+    if (!same) {
+      QFont built = MemoizedQFont(*this);
+      if (qfontGeneration_ == 0 || !(built == qfont_)) qfont_ = std::move(built);
+      qfontName_ = name_;
+      qfontHeight_ = height_;
+      qfontStyle_ = style_;
+      qfontEpoch_ = FontEpoch();
+    }
     qfontGeneration_ = Generation();
   }
   return qfont_;
@@ -402,6 +410,7 @@ std::int32_t TCanvas::TextWidth(std::string_view text) {
   // Measured as DrawTextA measures, so that both agree on every character.
   Device();
   RequiredState(kFontPart);
+  if (text == " ") return dc_->FontFacts().SpaceWidth;
   TRect rect;
   DrawTextA(dc_, text.data(), TextLength(text), &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   return rect.Right;

@@ -106,6 +106,11 @@ class TFont : public TGraphicsObject {
   TFontCharset charset_ = DEFAULT_CHARSET;
   mutable QFont qfont_;
   mutable std::uint64_t qfontGeneration_ = 0;
+  // What qfont_ was built from, so that a change of colour alone keeps it.
+  mutable std::string qfontName_;
+  mutable std::int32_t qfontHeight_ = 0;
+  mutable TFontStyles qfontStyle_;
+  mutable std::uint64_t qfontEpoch_ = 0;
 };
 
 enum TBrushStyle : std::uint8_t {

@@ -135,7 +135,8 @@ TFontFacts::TFontFacts(const QFont& font, const QPaintDevice* device)
       Leading(Metrics.leading()),
       AverageCharWidth(Metrics.averageCharWidth()),
       UnderlinePos(Metrics.underlinePos()),
-      LineWidth(Metrics.lineWidth()) {}
+      LineWidth(Metrics.lineWidth()),
+      SpaceWidth(Metrics.horizontalAdvance(QStringLiteral(" "))) {}
 
 std::shared_ptr<const TFontFacts> FindFontFacts(const QFont& font, const QPaintDevice* device,
                                                 const TDeviceScale& scale) {

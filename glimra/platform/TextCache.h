@@ -47,6 +47,8 @@ struct TFontFacts {
   int AverageCharWidth;
   int UnderlinePos;
   int LineWidth;
+  // The width of one space, which every run that ends a word asks for.
+  int SpaceWidth;
   // The hash of the font and device scale, which every text probe reuses.
   std::size_t KeyHash = 0;
 };

@@ -231,7 +231,10 @@ void DrawLine(TDrawing& d, const Line& line, std::int64_t left, std::int64_t top
                        ColorToQColor(d.State.bkColor));
   if (std::abs(baseline) > kFar) return;
   const QColor color = ColorToQColor(d.State.textColor);
-  d.Painter.setPen(color);
+  // Glyphs take only the pen's colour; setting an equal pen again costs more
+  // than the glyphs of a short word.
+  const QPen& pen = d.Painter.pen();
+  if (pen.style() != Qt::SolidLine || pen.color() != color) d.Painter.setPen(color);
   for (const Piece& piece : line.Pieces) {
     const std::int64_t x = left + piece.X;
     if (std::abs(x) > kFar) continue;
