@@ -59,6 +59,7 @@ inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_UPDATEUISTATE = 0x0128;
 inline constexpr UINT WM_QUERYUISTATE = 0x0129;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_MOUSEFIRST = 0x0200;
@@ -126,6 +127,8 @@ inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 // WM_QUERYUISTATE's answer: focus rectangles stay hidden until the keyboard
 // is used.
 inline constexpr LRESULT UISF_HIDEFOCUS = 0x0001;
+// WM_UPDATEUISTATE's wParam: LOWORD the action, HIWORD the flags it changes.
+inline constexpr WORD UIS_CLEAR = 2;
 
 // The object WM_GETOBJECT asks for: the window's client area.
 inline constexpr LPARAM OBJID_CLIENT = -4;

@@ -301,7 +301,7 @@ class TWindow::Surface : public QWidget {
   }
 
   void keyPressEvent(QKeyEvent* e) override {
-    System().keyboardCues = true;
+    ShowKeyboardCues();
     Key(e, WM_KEYDOWN);
   }
   void keyReleaseEvent(QKeyEvent* e) override { Key(e, WM_KEYUP); }
@@ -309,6 +309,14 @@ class TWindow::Surface : public QWidget {
     if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
       System().keyboardCues = true;
     Send(WM_SETFOCUS, 0, 0);
+  }
+
+  // The first key shows the focus rectangles; the window with the focus
+  // hears of it and draws its own again.
+  void ShowKeyboardCues() {
+    if (System().keyboardCues) return;
+    System().keyboardCues = true;
+    Send(WM_UPDATEUISTATE, MAKELPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   }
   void focusOutEvent(QFocusEvent*) override { Send(WM_KILLFOCUS, 0, 0); }
 
@@ -652,6 +660,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return static_cast<LRESULT>(window->text_.size());
     case WM_QUERYUISTATE:
       return System().keyboardCues ? 0 : UISF_HIDEFOCUS;
+    case WM_UPDATEUISTATE:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
     case WM_ERASEBKGND: {
       auto* dc = reinterpret_cast<HDC>(wParam);
       if (!dc || window->classBackground_ == clNone) return 0;

@@ -247,7 +247,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(const TWindowProc& procedure, HWND window, UINT message, WPARAM wParam,
                         LPARAM lParam);
 // The default processing: window text, UISF_HIDEFOCUS until a key is pressed
-// or the focus moves by Tab, erasing with the class background,
+// or the focus moves by Tab (the first key sends WM_UPDATEUISTATE to the
+// window with the focus, which repaints), erasing with the class background,
 // painting on request, the arrow cursor, WM_CONTEXTMENU passed to the parent
 // and WM_CONTEXTMENU raised by a right-button release, WM_CLOSE hiding the window.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

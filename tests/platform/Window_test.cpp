@@ -296,7 +296,11 @@ TEST_F(WindowTest, KeyboardFocusAndKeys) {
   SetFocus(first.get());
   EXPECT_EQ(GetFocus(), first.get());
   EXPECT_EQ(firstSpy.Received(WM_SETFOCUS).size(), 1u);
+  EXPECT_EQ(SendMessageA(first.get(), WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS)
+      << "no focus rectangles before the keyboard is used";
   press(Qt::Key_Return);
+  EXPECT_EQ(SendMessageA(first.get(), WM_QUERYUISTATE, 0, 0), 0);
+  EXPECT_EQ(firstSpy.Received(WM_UPDATEUISTATE).size(), 1u) << "the first key tells the window";
   ASSERT_EQ(firstSpy.Received(WM_KEYDOWN).size(), 1u);
   EXPECT_EQ(firstSpy.Received(WM_KEYDOWN)[0].WParam, static_cast<WPARAM>(VK_RETURN));
   EXPECT_EQ(firstSpy.Received(WM_KEYUP).size(), 1u);
