@@ -66,6 +66,7 @@ void TComponent::AdoptNew(TComponent* AComponent) {
   // AComponent is still being constructed: if adopting it fails, its
   // new-expression frees it, so the list must not destroy it as well.
   FComponents.emplace_back(AComponent);
+  if (AComponent->FHearsSiblings) FHearing.push_back(AComponent);
   AComponent->FOwner = this;
   try {
     Notification(AComponent, opInsert);
@@ -76,6 +77,7 @@ void TComponent::AdoptNew(TComponent* AComponent) {
       it->release();
       FComponents.erase(it);
     }
+    StopHearing(AComponent);
     AComponent->FOwner = nullptr;
     throw;
   }
@@ -107,11 +109,26 @@ std::int32_t TComponent::ComponentIndex() const {
   return -1;
 }
 
+std::string TComponent::NameKey(std::string_view Name) {
+  std::string key(Name);
+  for (char& c : key) c = UpCase(c);
+  return key;
+}
+
 TComponent* TComponent::FindComponent(std::string_view AName) const {
   if (AName.empty()) return nullptr;
-  for (const auto& c : FComponents)
-    if (SameText(c->FName, AName)) return c.get();
-  return nullptr;
+  const auto it = FNames.find(NameKey(AName));
+  return it == FNames.end() ? nullptr : it->second;
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+  if (!AComponent->FName.empty()) FNames[NameKey(AComponent->FName)] = AComponent;
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+  if (AComponent->FName.empty()) return;
+  const auto it = FNames.find(NameKey(AComponent->FName));
+  if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
 }
 
 void TComponent::SetName(const std::string& NewName) {
@@ -122,8 +139,10 @@ void TComponent::SetName(const std::string& NewName) {
     TComponent* other = FOwner->FindComponent(NewName);
     if (other && other != this)
       throw EComponentError(FormatMessage("A component named %s already exists", {NewName}));
+    FOwner->UnindexName(this);
   }
   FName = NewName;
+  if (FOwner) FOwner->IndexName(this);
 }
 
 void TComponent::RegisterMethod(std::string_view MethodName, std::any Method) {
@@ -179,6 +198,8 @@ void TComponent::InsertComponent(std::unique_ptr<TComponent> AComponent) {
   TComponent* added = AComponent.get();
   added->FOwner = this;
   FComponents.push_back(std::move(AComponent));
+  if (added->FHearsSiblings) FHearing.push_back(added);
+  IndexName(added);
   Notification(added, opInsert);
 }
 
@@ -191,11 +212,15 @@ std::unique_ptr<TComponent> TComponent::Extract(TComponent* AComponent) {
   // Everyone hears of the removal while AComponent is still in the list, so
   // that a sibling can still unhook itself from it.
   Notification(AComponent, opRemove);
-  auto it = std::find_if(FComponents.begin(), FComponents.end(),
-                         [&](const auto& p) { return p.get() == AComponent; });
-  if (it == FComponents.end()) return nullptr;
+  // From the end: components are destroyed last first.
+  const auto back = std::find_if(FComponents.rbegin(), FComponents.rend(),
+                                 [&](const auto& p) { return p.get() == AComponent; });
+  if (back == FComponents.rend()) return nullptr;
+  const auto it = std::next(back).base();
   std::unique_ptr<TComponent> result = std::move(*it);
   FComponents.erase(it);
+  StopHearing(result.get());
+  UnindexName(result.get());
   result->FOwner = nullptr;
   return result;
 }
@@ -251,8 +276,24 @@ void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc,
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
   // By index: a component told of the change may change the list.
-  for (std::size_t i = 0; i < FComponents.size(); ++i)
-    FComponents[i]->Notification(AComponent, Operation);
+  for (std::size_t i = 0; i < FHearing.size(); ++i)
+    FHearing[i]->Notification(AComponent, Operation);
+}
+
+void TComponent::SetHearsSiblings(bool Value) {
+  if (FHearsSiblings == Value) return;
+  FHearsSiblings = Value;
+  if (!FOwner) return;
+  if (Value)
+    FOwner->FHearing.push_back(this);
+  else
+    FOwner->StopHearing(this);
+}
+
+void TComponent::StopHearing(TComponent* AComponent) {
+  // The newest go first, and a new component turns hearing off at once.
+  const auto it = std::find(FHearing.rbegin(), FHearing.rend(), AComponent);
+  if (it != FHearing.rend()) FHearing.erase(std::next(it).base());
 }
 
 // ---------------------------------------------------------------- TCollectionItem
@@ -267,11 +308,7 @@ std::string TCollectionItem::GetNamePath() const {
 }
 
 std::int32_t TCollectionItem::Index() const {
-  if (!FCollection) return -1;
-  const auto& items = FCollection->FItems;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i].get() == this) return static_cast<std::int32_t>(i);
-  return -1;
+  return FCollection ? FIndex : -1;
 }
 
 void TCollectionItem::SetIndex(std::int32_t Value) {
@@ -282,6 +319,7 @@ void TCollectionItem::SetIndex(std::int32_t Value) {
   std::unique_ptr<TCollectionItem> self = std::move(items[static_cast<std::size_t>(current)]);
   items.erase(items.begin() + current);
   items.insert(items.begin() + Value, std::move(self));
+  FCollection->Renumber(std::min(current, Value));
   Changed(true);
 }
 
@@ -344,6 +382,7 @@ TCollectionItem& TCollection::InsertItem(std::int32_t Index,
   added.FCollection = this;
   added.FID = FNextID++;
   FItems.insert(FItems.begin() + Index, std::move(Item));
+  Renumber(Index);
   Changed();
   return added;
 }
@@ -352,6 +391,7 @@ void TCollection::Delete(std::int32_t Index) {
   CheckIndex(Index, Count() - 1);
   std::unique_ptr<TCollectionItem> gone = std::move(FItems[static_cast<std::size_t>(Index)]);
   FItems.erase(FItems.begin() + Index);
+  Renumber(Index);
   gone.reset();
   Changed();
 }
@@ -380,6 +420,11 @@ void TCollection::EndUpdate() {
 
 void TCollection::Changed() {
   if (FUpdateCount == 0 && !FDestroying) Update(nullptr);
+}
+
+void TCollection::Renumber(std::int32_t From) {
+  for (auto i = static_cast<std::size_t>(From); i < FItems.size(); ++i)
+    FItems[i]->FIndex = static_cast<std::int32_t>(i);
 }
 
 void TCollection::CheckIndex(std::int32_t Index, std::int32_t Limit) const {

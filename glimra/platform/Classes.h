@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,8 +100,8 @@ class TReader;
 // its owner's list, so nothing is destroyed twice.
 //
 // Notification(c, op) reaches the owner and, through the base implementation,
-// every component it owns, whenever c is inserted into or removed from the
-// owner or destroyed. A component held by reference across owners asks for
+// every component it owns that hears its siblings, whenever c is inserted
+// into or removed from the owner or destroyed. A component held by reference across owners asks for
 // FreeNotification so that it hears of the other's destruction. The
 // notification arrives while the dying component runs its base destructor:
 // use the pointer only to compare and forget it.
@@ -187,8 +188,13 @@ class TComponent : public TPersistent {
                            const TComponent* Root) const;
 
  protected:
-  // Forwarded by the base to every owned component.
+  // Forwarded by the base to every owned component that hears its siblings.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Whether this component is told of every insertion into and removal from
+  // its owner (the default). One that learns of the components it refers to
+  // through FreeNotification alone turns it off, so that an owner of many
+  // such components adds and removes each without telling all the others.
+  void SetHearsSiblings(bool Value);
   void SetComponentState(TComponentStateFlag Flag, bool On);
 
  private:
@@ -196,6 +202,11 @@ class TComponent : public TPersistent {
   void AdoptNew(TComponent* AComponent);
   std::unique_ptr<TComponent> Extract(TComponent* AComponent);
   void NotifyFreeSubscribers();
+  // Names of the owned components, folded to capitals, for FindComponent.
+  static std::string NameKey(std::string_view Name);
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
+  void StopHearing(TComponent* AComponent);
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -204,6 +215,10 @@ class TComponent : public TPersistent {
   std::vector<std::pair<std::string, std::any>> FMethods;
   std::vector<std::pair<std::string, std::string>> FEventBindings;
   std::vector<std::unique_ptr<TComponent>> FComponents;
+  std::unordered_map<std::string, TComponent*> FNames;
+  // The owned components that hear of each other, in FComponents' order.
+  std::vector<TComponent*> FHearing;
+  bool FHearsSiblings = true;
   std::vector<TComponent*> FFreeNotifies;
   // Made on first request: most components never raise an event.
   mutable std::shared_ptr<const bool> FLife;
@@ -253,6 +268,8 @@ class TCollectionItem : public TPersistent {
   friend class TCollection;
   TCollection* FCollection = nullptr;
   std::int32_t FID = 0;
+  // Kept by the collection whenever items move.
+  std::int32_t FIndex = -1;
 };
 
 // Makes a new item of a collection's item class.
@@ -307,6 +324,8 @@ class TCollection : public TPersistent {
  private:
   friend class TCollectionItem;
   TCollectionItem& InsertItem(std::int32_t Index, std::unique_ptr<TCollectionItem> Item);
+  // Gives the items from From on their positions again.
+  void Renumber(std::int32_t From);
   void CheckIndex(std::int32_t Index, std::int32_t Limit) const;
 
   TCollectionItemClass FItemClass;

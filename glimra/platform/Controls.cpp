@@ -140,6 +140,9 @@ std::unique_ptr<TWindow> AdoptParentWindow(QWidget* Widget) {
 // --- TControl: construction and messages ---
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  // A control refers to its popup menu through a free notification, and a
+  // form may hold thousands of controls.
+  SetHearsSiblings(false);
   FFont.OnChange = [this](TObject*) { FontChanged(); };
   for (UINT msg : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN})
     MessageHandler(msg, &TControl::WMButtonDown);
@@ -424,12 +427,20 @@ void TControl::SetParentComponent(TComponent* Value) {
 
 void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
+  const bool wasAligned = FAlign != alNone;
   FAlign = Value;
-  RequestAlign();
+  // A control that stops aligning leaves room that the others take.
+  if (wasAligned && FParent)
+    FParent->Realign();
+  else
+    RequestAlign();
 }
 
 void TControl::RequestAlign() {
-  if (FParent) FParent->Realign();
+  // Aligned controls are placed from the parent's client area alone, so a
+  // control that aligns to nothing moves without moving the others; a form
+  // of many labels would otherwise align all of them for each one placed.
+  if (FParent && FAlign != alNone) FParent->Realign();
 }
 
 void TControl::SetVisible(bool Value) {
@@ -773,7 +784,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   std::erase(FControls, AControl);
   AControl->FParent = nullptr;
   if (CaptureControl() == AControl) CaptureControl() = nullptr;
-  if (!ComponentState().Contains(csDestroying)) Realign();
+  if (AControl->FAlign != alNone && !ComponentState().Contains(csDestroying)) Realign();
 }
 
 TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled) const {

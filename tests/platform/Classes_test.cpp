@@ -209,6 +209,27 @@ TEST_F(ComponentTest, NamesAreIdentifiersUniqueWithinTheirOwner) {
   EXPECT_THROW(form.InsertComponent(other.RemoveComponent(other.Components(0))), EComponentError);
 }
 
+// Names are found through an index, which must follow renames, removals and
+// adoptions.
+TEST_F(ComponentTest, TheNameIndexFollowsRenamesRemovalsAndAdoptions) {
+  TProbe form(nullptr, "Form", &log);
+  TProbe& a = form.Create<TProbe>("Label1", &log);
+  TProbe& b = form.Create<TProbe>("Label2", &log);
+  a.SetName("Caption");
+  EXPECT_EQ(form.FindComponent("label1"), nullptr);
+  EXPECT_EQ(form.FindComponent("CAPTION"), &a);
+  EXPECT_NO_THROW(b.SetName("Label1")) << "the old name is free again";
+  a.SetName("");
+  EXPECT_EQ(form.FindComponent("Caption"), nullptr);
+  std::unique_ptr<TComponent> taken = form.RemoveComponent(&b);
+  EXPECT_EQ(form.FindComponent("Label1"), nullptr);
+  EXPECT_EQ(taken->Name(), "Label1");
+  form.InsertComponent(std::move(taken));
+  EXPECT_EQ(form.FindComponent("LABEL1"), &b);
+  form.RemoveComponent(&b).reset();
+  EXPECT_EQ(form.FindComponent("Label1"), nullptr) << "a destroyed component is forgotten";
+}
+
 TEST_F(ComponentTest, ComponentsOutsideTheListRaiseTheListError) {
   TProbe form(nullptr, "Form", &log);
   form.Create<TProbe>("A", &log);

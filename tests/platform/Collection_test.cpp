@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,28 @@ TEST_F(CollectionTest, InsertAndSetIndexPlaceItemsAndReportAllItems) {
   EXPECT_THROW(list.Items(0)->SetIndex(3), EListError);
   EXPECT_THROW(list.Insert(4), EListError);
   EXPECT_EQ(list.Values(), (std::vector<int>{3, 1, 2}));
+}
+
+// Index is kept by the collection, not searched for: every kind of move must
+// leave each item knowing where it is.
+TEST_F(CollectionTest, EveryItemKnowsItsPositionAfterEveryChange) {
+  for (int v = 0; v < 5; ++v) list.AddValue(v);
+  const std::function<void()> changes[] = {
+      [&] { list.Insert(0); },
+      [&] { list.Insert(3); },
+      [&] { list.Delete(1); },
+      [&] { list.Delete(list.Count() - 1); },
+      [&] { list.Items(0)->SetIndex(list.Count() - 1); },
+      [&] { list.Items(4)->SetIndex(1); },
+      [&] { list.Add(); },
+  };
+  for (std::size_t c = 0; c < std::size(changes); ++c) {
+    changes[c]();
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+      ASSERT_EQ(list.Items(i)->Index(), i) << "after change " << c;
+  }
+  std::unique_ptr<TCollectionItem> loose = std::make_unique<TValueItem>();
+  EXPECT_EQ(loose->Index(), -1) << "in no collection";
 }
 
 TEST_F(CollectionTest, ItemsOutsideTheListRaiseTheListError) {

@@ -274,6 +274,17 @@ TEST_F(ControlsTest, AlBottomFollowsTheParentsClientArea) {
   EXPECT_EQ(status->Top(), 5);
 }
 
+TEST_F(ControlsTest, AControlThatStopsAligningGivesItsRoomBack) {
+  TTestStatus& second = form->Create<TTestStatus>();
+  second.SetHeight(10);
+  second.SetParent(form.get());
+  ASSERT_EQ(second.BoundsRect(), Rect(0, 171, 400, 181));
+  status->SetAlign(alNone);
+  EXPECT_EQ(second.BoundsRect(), Rect(0, 190, 400, 200)) << "moved down into the room";
+  status->SetTop(5);
+  EXPECT_EQ(second.BoundsRect(), Rect(0, 190, 400, 200)) << "an unaligned move moves no other";
+}
+
 TEST_F(ControlsTest, FontAndColourReachChildrenThatFollowTheirParent) {
   TListener& follower = form->Create<TListener>();
   follower.SetParent(form.get());
