@@ -56,8 +56,9 @@ BENCHMARK(BM_ReadAndFreeLabelForm)
     ->Arg(80000)
     ->Unit(benchmark::kMillisecond);
 
-// Panels added one by one to a bar whose window exists, as a program that
-// fills its bar at run time adds them, then the bar freed with its form.
+// Plain panels added one by one to a bar whose window exists, as a program
+// that fills its bar at run time adds them, then the bar freed with its form.
+// Each addition lays out the parts again, of which there are at most 128.
 void BM_GrowBarPanels(benchmark::State& State) {
   for (auto _ : State) {
     auto form = std::make_unique<TForm>(nullptr);
@@ -67,6 +68,7 @@ void BM_GrowBarPanels(benchmark::State& State) {
     bar->HandleNeeded();
     for (std::int64_t i = 0; i < State.range(0); ++i) {
       TGlimraPanel& panel = bar->Panels().Add();
+      panel.SetStyle(psText);
       panel.SetWidth(40);
       panel.SetText("Panel");
     }

@@ -375,6 +375,14 @@ void PrintGoals(const TGoalReporter& r) {
                   "BM_BarTick/128/1", "BM_BarTick/8/1"}})
     PrintRatio(tick.Goal, Quotient(r.Seconds(tick.Large), r.Seconds(tick.Small)), "at most", 2.0,
                false);
+  // Four times the labels, about four times the time.
+  PrintRatio("goal 5, read and free a form of 20,000 labels / of 5,000",
+             Quotient(r.Seconds("BM_ReadAndFreeLabelForm/20000"),
+                      r.Seconds("BM_ReadAndFreeLabelForm/5000")),
+             "at most", 4.0, false);
+  PrintRatio("goal 5, grow a bar to 100,000 panels / to 10,000",
+             Quotient(r.Seconds("BM_GrowBarPanels/100000"), r.Seconds("BM_GrowBarPanels/10000")),
+             "at most", 12.0, false);
 }
 
 }  // namespace
