@@ -255,11 +255,14 @@ void BM_MeasureOnly(benchmark::State& state) {
   state.counters["extent_y"] = out.ExtentY;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(markup.size()));
 }
+// Three runs each, whose medians the goal lines take: the large documents
+// leave the processor's caches and feel whatever else the machine does.
 BENCHMARK(BM_MeasureOnly)
     ->Arg(1024)
     ->Arg(10240)
     ->Arg(102400)
     ->Arg(1048576)
+    ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_QTextDocumentLayout(benchmark::State& state) {
@@ -308,8 +311,10 @@ class TGoalReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      times_[run.run_name.str()].push_back(run.real_accumulated_time /
-                                           static_cast<double>(run.iterations));
+      // By function and arguments: repetitions would add to the full name.
+      const std::string& args = run.run_name.args;
+      times_[run.run_name.function_name + (args.empty() ? "" : "/" + args)].push_back(
+          run.real_accumulated_time / static_cast<double>(run.iterations));
     }
   }
   // The median of the repetitions, in seconds; 0 when the run was not made.
