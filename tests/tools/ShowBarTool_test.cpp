@@ -63,6 +63,34 @@ TEST(ShowBarTool, WritesThePictureAndRefusesWhatItCannotReadOrWrite) {
   }
 }
 
+// A panel naming a file that is no picture fails at every paint: the tool
+// still writes its picture and ends, with the error reported once.
+TEST(ShowBarTool, APanelWhosePictureFailsIsReportedOnceAndTheToolEnds) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath("passwd");
+  QFile notAPicture(text);
+  ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
+  notAPicture.write("root:x:0:0:root:/root:/bin/bash\n");
+  notAPicture.close();
+  const QString form = dir.filePath("bad.dfm");
+  QFile description(form);
+  ASSERT_TRUE(description.open(QIODevice::WriteOnly));
+  description.write(
+      "object F: TForm\n  Width = 160\n  Height = 60\n  object Bar: TGlimraBar\n"
+      "    Panels = <\n      item\n        Text = '<A href=\"x\">link</A> "
+      "<IMG src=\"file://" +
+      text.toUtf8() + "\">'\n        Width = 150\n      end>\n  end\nend\n");
+  description.close();
+  const QString picture = dir.filePath("bad.png");
+  const TRun run = RunShowBar({form, "-o", picture});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_FALSE(QImage(picture).isNull());
+  const std::string message = "Bar: Bitmap image is not valid";
+  const std::size_t first = run.Err.find(message);
+  EXPECT_NE(first, std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.find(message, first + 1), std::string::npos) << "once: " << run.Err;
+}
+
 // A description in either code page shows the same text, "Grüße –".
 TEST(ShowBarTool, ReadsTheDescriptionInTheChosenCodePage) {
   QTemporaryDir dir;
