@@ -4,6 +4,10 @@
 // After the runs, main prints each goal's ratio on a line of its own.
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFont>
@@ -281,6 +285,14 @@ BENCHMARK(BM_QTextDocumentLayout)->Arg(10240)->Arg(1048576)->Unit(benchmark::kMi
 
 // --- the cache's bound ---
 
+std::size_t HeapInUse() {
+#if defined(__GLIBC__)
+  return mallinfo2().uordblks;
+#else
+  return 0;
+#endif
+}
+
 // 100,000 texts that were never seen before pass through the bar: the cache
 // must stay at its cap instead of growing with them.
 void BM_DistinctTexts(benchmark::State& state) {
@@ -288,6 +300,8 @@ void BM_DistinctTexts(benchmark::State& state) {
   TBenchCanvas canvas(200, 20);
   TOutputs out;
   int serial = 0;
+  ClearTextCaches();
+  const std::size_t heapBefore = HeapInUse();
   for (auto _ : state) {
     for (int i = 0; i < kTexts; ++i) {
       const std::string markup = "Panel <B>" + std::to_string(serial++) + "</B> ready";
@@ -299,6 +313,8 @@ void BM_DistinctTexts(benchmark::State& state) {
   state.counters["cache_bytes"] = static_cast<double>(stats.Bytes);
   state.counters["cache_cap_bytes"] = static_cast<double>(stats.CapBytes);
   state.counters["evictions"] = static_cast<double>(stats.Evictions);
+  // What the heap really grew by, beside the cache's own estimate.
+  state.counters["heap_growth_bytes"] = static_cast<double>(HeapInUse() - heapBefore);
 }
 BENCHMARK(BM_DistinctTexts)->Iterations(1)->Unit(benchmark::kMillisecond);
 

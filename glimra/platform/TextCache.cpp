@@ -117,8 +117,11 @@ std::size_t FontHash(const QFont& font, const TDeviceScale& scale) {
 }
 
 constexpr std::size_t kStringHeader = 32;
-// A list node, a hash node, a shared pointer's block and the key's font.
-constexpr std::size_t kEntryOverhead = 160;
+// A list node, a hash node, a shared pointer's block, the key's font, and
+// the allocations of the vectors and strings with the allocator's own
+// bytes: set so that the estimate matches what the heap grows by
+// (BM_DistinctTexts reports both).
+constexpr std::size_t kEntryOverhead = 560;
 
 }  // namespace
 
@@ -187,7 +190,7 @@ std::size_t ShapedTextBytes(const TShapedText& text, std::size_t keyBytes) {
 }
 
 std::size_t GlyphBytes(const TPieceGlyphs& glyphs) {
-  constexpr std::size_t kRunOverhead = 128;
+  constexpr std::size_t kRunOverhead = 160;
   std::size_t bytes = sizeof(TPieceGlyphs);
   for (const QGlyphRun& run : glyphs.Runs)
     bytes += kRunOverhead + static_cast<std::size_t>(run.glyphIndexes().size()) *
