@@ -468,6 +468,11 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
   if (pen.style == psClear) return;
   QPainter& painter = dc->Painter();
   if (SolidPen(pen)) {
+    // A frame in the colour of the solid fill under it changes no pixel; a
+    // BODY background is drawn that way on every paint.
+    const TDeviceContext::BrushState& brush = dc->Current().brush;
+    const bool solidFill = brush.style != bsClear && HatchStyle(brush.style) == Qt::SolidPattern;
+    if (solidFill && brush.color == pen.color) return;
     FillFrame(painter, area, std::max(1, pen.width), ColorToQColor(pen.color));
     return;
   }
