@@ -56,10 +56,12 @@ BENCHMARK(BM_ReadAndFreeLabelForm)
     ->Arg(80000)
     ->Unit(benchmark::kMillisecond);
 
-// Plain panels added one by one to a bar whose window exists, as a program
-// that fills its bar at run time adds them, then the bar freed with its form.
-// Each addition lays out the parts again, of which there are at most 128.
-void BM_GrowBarPanels(benchmark::State& State) {
+// Panels added one by one to a bar whose window exists, as a program that
+// fills its bar at run time adds them, then the bar freed with its form. Each
+// addition lays out the parts again, of which there are at most 128; a
+// formatted panel with a link also has the bar decide again whether it is a
+// tab stop.
+void GrowBar(benchmark::State& State, TGlimraPanelStyle Style, const char* Text) {
   for (auto _ : State) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 800, 60);
@@ -68,16 +70,28 @@ void BM_GrowBarPanels(benchmark::State& State) {
     bar->HandleNeeded();
     for (std::int64_t i = 0; i < State.range(0); ++i) {
       TGlimraPanel& panel = bar->Panels().Add();
-      panel.SetStyle(psText);
+      panel.SetStyle(Style);
       panel.SetWidth(40);
-      panel.SetText("Panel");
+      panel.SetText(Text);
     }
     benchmark::DoNotOptimize(bar->Panels().Count());
     form.reset();
   }
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
+
+void BM_GrowBarPanels(benchmark::State& State) {
+  GrowBar(State, psText, "Panel");
+}
 BENCHMARK(BM_GrowBarPanels)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GrowBarFormattedPanels(benchmark::State& State) {
+  GrowBar(State, psHTML, "<B>Panel</B> <A href=\"https://example.org\">site</A>");
+}
+BENCHMARK(BM_GrowBarFormattedPanels)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);

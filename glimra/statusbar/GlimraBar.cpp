@@ -443,32 +443,51 @@ std::vector<TBarLink> TGlimraBar::KeyboardLinks() {
 }
 
 // Tab stops at the bar only while it shows a link.
-TGlimraBar::TLinkState TGlimraBar::LinkState(std::int32_t Index) {
+void TGlimraBar::RefreshLinkState(std::int32_t Index, bool PartsMoved) {
   const TGlimraPanel& panel = *FPanels.Items(Index);
-  return TLinkState{!PanelLinks(Index).empty(), panel.Style(), panel.Text()};
+  const std::uint64_t font = Font().Generation();
+  TLinkState& known = FLinkPanels[static_cast<std::size_t>(Index)];
+  const bool same =
+      known.Style == panel.Style() && known.Text == panel.Text() && known.FontGeneration == font;
+  if (same && !PartsMoved) return;
+  // Only formatted panels show links, wherever their parts lie.
+  if (panel.Style() != psHTML) {
+    known = TLinkState{false, panel.Style(), panel.Text(), TRect{}, font};
+    return;
+  }
+  const TRect part = PartRect(Handle(), Index);
+  if (same && known.Part == part) return;
+  known = TLinkState{!PanelLinks(Index).empty(), panel.Style(), panel.Text(), part, font};
+}
+
+void TGlimraBar::DecideTabStop() {
+  SetTabStop(std::any_of(FLinkPanels.begin(), FLinkPanels.end(),
+                         [](const TLinkState& s) { return s.Links; }));
 }
 
 void TGlimraBar::UpdateTabStop() {
   if (!HandleAllocated()) return;
-  const std::int32_t count = std::min(FPanels.Count(), kMaxPanelParts);
-  FLinkPanels.clear();
-  for (std::int32_t i = 0; i < count; ++i) FLinkPanels.push_back(LinkState(i));
-  SetTabStop(std::any_of(FLinkPanels.begin(), FLinkPanels.end(),
-                         [](const TLinkState& s) { return s.Links; }));
+  // The simple part hides every link; what the panels show is kept for when
+  // it goes.
+  if (FSimplePanel) {
+    SetTabStop(false);
+    return;
+  }
+  FLinkPanels.resize(static_cast<std::size_t>(std::min(FPanels.Count(), kMaxPanelParts)));
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(FLinkPanels.size()); ++i)
+    RefreshLinkState(i, true);
+  DecideTabStop();
 }
 
 void TGlimraBar::UpdateTabStop(std::int32_t Index) {
   if (!HandleAllocated()) return;
-  if (FLinkPanels.size() != static_cast<std::size_t>(std::min(FPanels.Count(), kMaxPanelParts))) {
+  if (FSimplePanel ||
+      FLinkPanels.size() != static_cast<std::size_t>(std::min(FPanels.Count(), kMaxPanelParts))) {
     UpdateTabStop();
     return;
   }
-  TLinkState& known = FLinkPanels[static_cast<std::size_t>(Index)];
-  const TGlimraPanel& panel = *FPanels.Items(Index);
-  if (known.Style == panel.Style() && known.Text == panel.Text()) return;
-  known = LinkState(Index);
-  SetTabStop(std::any_of(FLinkPanels.begin(), FLinkPanels.end(),
-                         [](const TLinkState& s) { return s.Links; }));
+  RefreshLinkState(Index, false);
+  DecideTabStop();
 }
 
 void TGlimraBar::InvalidateLink(std::int32_t Index) {
@@ -567,7 +586,11 @@ void TGlimraBar::WMPaint(TMessage& Message) {
   for (std::int32_t i = 0; i < std::min(FPanels.Count(), kMaxPanelParts); ++i)
     if (FPanels.Items(i)->TextPending()) pushed.push_back(i);
   SyncPanels(false, true);
-  for (std::int32_t i : pushed) UpdateTabStop(i);
+  // A new font wraps every panel anew, so each may show or hide its links.
+  if (!FLinkPanels.empty() && FLinkPanels.front().FontGeneration != Font().Generation())
+    UpdateTabStop();
+  else
+    for (std::int32_t i : pushed) UpdateTabStop(i);
   const TAliveGuard alive(*this);
   Inherited(Message);
   // An owner-draw handler may have destroyed the bar.

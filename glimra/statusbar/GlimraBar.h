@@ -153,18 +153,22 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void MoveFocus(std::int32_t To);
   void InvalidateLink(std::int32_t Index);
   void DrawLinkFocus(HDC DC);
-  // Whether each panel shows a link is remembered with the style and text it
-  // was found for, so that a paint after a tick lays out no panel to learn
-  // whether the bar is still a tab stop unless that panel's text changed
-  // (blinking text is sent again unchanged).
+  // Whether each panel shows a link is remembered with what its layout
+  // depends on (style, text, part and font), so that neither a paint after a
+  // tick (blinking text is sent again unchanged) nor a panel added to a long
+  // bar lays out the panels that did not change to learn whether the bar is
+  // still a tab stop.
   struct TLinkState {
     bool Links = false;
     TGlimraPanelStyle Style = psText;
     std::string Text;
+    TRect Part{};
+    std::uint64_t FontGeneration = 0;
   };
   void UpdateTabStop();
   void UpdateTabStop(std::int32_t Index);
-  TLinkState LinkState(std::int32_t Index);
+  void RefreshLinkState(std::int32_t Index, bool PartsMoved);
+  void DecideTabStop();
   void RefreshBlink(TGlimraPanel& Panel);
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);

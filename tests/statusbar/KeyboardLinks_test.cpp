@@ -170,5 +170,20 @@ TEST_F(KeyboardLinksTest, APanelWhoseMarkupFailsOffersNoLinks) {
   EXPECT_TRUE(bar->TabStop());
 }
 
+// Whether a panel shows its link is remembered, but not past a change of what
+// its layout depends on, such as the bar's font.
+TEST_F(KeyboardLinksTest, TheTabStopFollowsTheFont) {
+  bar->Panels().Items(0)->SetText("no more links");
+  bar->Panels().Items(3)->SetText("words first, then <a href=\"late\">late</a>");
+  form->GrabImage();
+  ASSERT_TRUE(bar->TabStop());
+  bar->Font().SetHeight(-40);
+  form->GrabImage();
+  EXPECT_FALSE(bar->TabStop()) << "the link wrapped below the panel's bottom";
+  bar->Font().SetHeight(-11);
+  form->GrabImage();
+  EXPECT_TRUE(bar->TabStop());
+}
+
 }  // namespace
 }  // namespace glimra
