@@ -363,12 +363,15 @@ double Quotient(double a, double b) {
 void PrintGoals(const TGoalReporter& r) {
   std::printf("\n");
   for (int i = 0; i < 2; ++i) {
-    const std::string arg = "/" + std::to_string(i);
+    // Appended rather than added: GCC 12 warns falsely (-Wrestrict) on the
+    // optimised operator+ of a literal and a string.
+    const std::string arg = std::string("/").append(std::to_string(i));
     const double ours = r.Seconds("BM_DrawPanel" + arg);
-    const std::string panel = i == 0 ? "\"Written by\" panel" : "\"blinking\" panel";
-    PrintRatio(("goal 1, draw " + panel + " / pre-shaped floor").c_str(),
+    const std::string panel =
+        std::string("goal 1, draw ").append(i == 0 ? "\"Written by\" panel" : "\"blinking\" panel");
+    PrintRatio(std::string(panel).append(" / pre-shaped floor").c_str(),
                Quotient(ours, r.Seconds("BM_DrawPanelFloor" + arg)), "at most", 2.0, false);
-    PrintRatio(("goal 1, draw " + panel + ": QTextDocument / ours").c_str(),
+    PrintRatio(std::string(panel).append(": QTextDocument / ours").c_str(),
                Quotient(r.Seconds("BM_DrawPanelQTextDocument" + arg), ours), "at least", 5.0, true);
   }
   PrintRatio("goal 2, hit test: QTextDocument anchorAt / ours",
@@ -397,11 +400,11 @@ void PrintGoals(const TGoalReporter& r) {
     PrintRatio(tick.Goal, Quotient(r.Seconds(tick.Large), r.Seconds(tick.Small)), "at most", 2.0,
                false);
   // Four times the labels, about four times the time.
-  PrintRatio("goal 5, read and free a form of 20,000 labels / of 5,000",
+  PrintRatio("linear components, read and free a form of 20,000 labels / of 5,000",
              Quotient(r.Seconds("BM_ReadAndFreeLabelForm/20000"),
                       r.Seconds("BM_ReadAndFreeLabelForm/5000")),
              "at most", 4.0, false);
-  PrintRatio("goal 5, grow a bar to 100,000 panels / to 10,000",
+  PrintRatio("linear components, grow a bar to 100,000 panels / to 10,000",
              Quotient(r.Seconds("BM_GrowBarPanels/100000"), r.Seconds("BM_GrowBarPanels/10000")),
              "at most", 12.0, false);
 }
