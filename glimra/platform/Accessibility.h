@@ -9,27 +9,34 @@ namespace glimra {
 class TControl;
 class TWinControl;
 
+// An accessible object without children or a QObject of its own, whose
+// texts only its control changes: the links and the windowless controls of a
+// window.
+class TLeafAccessible : public QAccessibleInterface {
+ public:
+  QObject* object() const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  void setText(QAccessible::Text, const QString&) override {}
+};
+
 // What an accessibility tool sees of a control without a window of its own
 // (a speed button, a label): a child of its parent window's accessible
 // object, named by its caption, with a press action that clicks it as the
 // left mouse button does. It only refers to the control, and is invalid once
 // the control has left the parent it was made for.
-class TControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TControlAccessible : public TLeafAccessible, public QAccessibleActionInterface {
  public:
   TControlAccessible(QAccessibleInterface* Parent, TWinControl* Owner, TControl* Control);
 
   TControl* Control() const;
 
   bool isValid() const override;
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override;
   QAccessibleInterface* parent() const override { return FParent; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override;
   QAccessible::Role role() const override;
   QAccessible::State state() const override;

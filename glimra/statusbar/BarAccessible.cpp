@@ -64,7 +64,7 @@ void TQtHeld<T>::Release() {
 
 // A link of a panel: its text, its address as description, and a press
 // action that does what a press of the mouse does.
-class TLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TLinkAccessible : public TLeafAccessible, public QAccessibleActionInterface {
  public:
   TLinkAccessible(TPanelAccessible& Panel, std::int32_t Index) : FPanel(Panel), FIndex(Index) {}
 
@@ -72,15 +72,9 @@ class TLinkAccessible : public QAccessibleInterface, public QAccessibleActionInt
   std::int32_t BarIndex() const;
 
   bool isValid() const override { return Link().has_value(); }
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override;
   QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::Link; }
   QAccessible::State state() const override;
