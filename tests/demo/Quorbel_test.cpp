@@ -49,10 +49,13 @@ TEST(QuorbelTest, RefusesWhatItDoesNotKnow) {
 
 TEST(QuorbelTest, ScreenshotToAnUnwritablePlaceFails) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("missing/folder/quorbel.png"));
-  const TRun run = RunQuorbel({QStringLiteral("--screenshot"), path});
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_NE(run.Err.find("cannot write"), std::string::npos) << run.Err;
+  // A missing folder, and a device that takes no bytes.
+  for (const QString& path :
+       {dir.filePath(QStringLiteral("missing/folder/quorbel.png")), QStringLiteral("/dev/full")}) {
+    const TRun run = RunQuorbel({QStringLiteral("--screenshot"), path});
+    EXPECT_EQ(run.Exit, 1) << path.toStdString();
+    EXPECT_NE(run.Err.find("cannot write"), std::string::npos) << run.Err;
+  }
 }
 
 }  // namespace
