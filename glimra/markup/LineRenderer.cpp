@@ -151,8 +151,6 @@ void ProcessTag(TLineWork& W) {
   W.Line.Markup = W.Markup;
   W.Line.TagEnd = end;
   ApplyTag(W.Canvas, W.State, W.Values, W.Line);
-  if (W.State.Links && IsLinkTag(W.Markup) && W.Markup[1] != '/')
-    W.State.Links->push_back(TMarkupLink{W.State.AnchorHref, {}, {}});
   if (W.Line.ImageDeferred) return;
   if (end != npos) {
     Take(W, end + 1);

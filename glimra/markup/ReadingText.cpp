@@ -30,9 +30,10 @@ void AppendDecoded(std::string_view Text, std::string& Out) {
   }
 }
 
-// Tags that end a line where they stand.
+// Tags that end a line where they stand: a line break, and every tag of the
+// letter H, which the renderer draws as a rule.
 bool BreaksLine(std::string_view Tag) {
-  return StartsWithNoCase(Tag, "<BR>") || StartsWithNoCase(Tag, "<HR") ||
+  return StartsWithNoCase(Tag, "<BR>") || StartsWithNoCase(Tag, "<H") ||
          StartsWithNoCase(Tag, "</P");
 }
 

@@ -122,7 +122,6 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
 void AddLinkBox(TRenderState& State, TRect Box, std::string_view Text) {
   if (!State.Links || !State.InAnchor) return;
   std::vector<TMarkupLink>& links = *State.Links;
-  if (links.empty()) links.push_back(TMarkupLink{State.AnchorHref, {}, {}});
   Box.Top = std::max(Box.Top, State.LinkBandTop);
   Box.Bottom = std::min(Box.Bottom, State.LinkBandBottom);
   links.back().Text.append(Text);

@@ -5,6 +5,7 @@
 
 #include "glimra/markup/Attributes.h"
 #include "glimra/markup/ImageTag.h"
+#include "glimra/markup/RenderMarkup.h"
 #include "glimra/markup/TagPainting.h"
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/Wrapping.h"
@@ -51,6 +52,8 @@ void OpenAnchor(TTagStep& step) {
   if (!step.State.KeepColors) step.Font().SetColor(step.State.LinkColor);
   step.State.AnchorHref = std::string(AttributeValueOrNext(AttributeText(step.Line, 3), "href"));
   step.State.InAnchor = true;
+  // A pass that lists links starts an entry at each opening tag.
+  if (step.State.Links) step.State.Links->push_back(TMarkupLink{step.State.AnchorHref, {}, {}});
 }
 
 void OpenBlink(TTagStep& step) {

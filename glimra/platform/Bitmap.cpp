@@ -1,13 +1,12 @@
 #include "glimra/platform/Bitmap.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThread>
 
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/GuiThread.h"
 #include "glimra/platform/PictureBudget.h"
 #include "glimra/platform/PictureCache.h"
 
@@ -20,12 +19,6 @@ void CheckSize(std::int64_t width, std::int64_t height) {
   if (!FitsPictureBudget(width, height)) throw EOutOfResources("Out of system resources");
 }
 
-// The shared picture cache serves the thread that draws; bitmaps made
-// elsewhere read their pictures themselves.
-bool OnGuiThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app != nullptr && QThread::currentThread() == app->thread();
-}
 }  // namespace
 
 const HINSTANCE HInstance = &kModule;
@@ -116,6 +109,8 @@ void TBitmap::SetImage(QImage image) {
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
+  // The shared cache serves the thread that draws; bitmaps made elsewhere
+  // read their pictures themselves.
   SetImage(OnGuiThread() ? TPictureCache::Shared().FromFile(path) : LoadBitmapFile(path));
 }
 

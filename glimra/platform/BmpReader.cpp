@@ -14,7 +14,6 @@ namespace glimra {
 namespace {
 
 constexpr std::int64_t kMaxSide = 32768;
-constexpr std::int64_t kMaxPixels = kPictureBudgetPixels;
 // A compressed picture may cover far more pixels than it has bytes, but not
 // without limit: small pictures may skip freely, larger ones need data in
 // proportion, so that a few bytes cannot claim a huge allocation.
@@ -203,7 +202,7 @@ Header ReadHeader(const Reader& in) {
   }
 
   if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide ||
-      h.width * h.height > kMaxPixels)
+      !FitsPictureBudget(h.width, h.height))
     Invalid();
   const std::uint64_t paletteEnd =
       h.paletteOffset + std::uint64_t{h.paletteEntries} * h.paletteEntrySize;

@@ -11,8 +11,10 @@ struct TFaceSubstitute {
   const char* substitute;
 };
 
-// Liberation Sans, Serif and Mono keep the advance widths of the faces they
-// stand for, so every stored width and position still fits.
+// Liberation Sans, Serif and Mono keep the advance widths of Arial, Times New
+// Roman and Courier New. The bitmap faces of the older desktop ("MS Sans
+// Serif") and their outline successor are close to Arial's widths, so their
+// stored layouts fit as well.
 constexpr std::array<TFaceSubstitute, 5> kSubstitutes{{
     {"MS Sans Serif", "Liberation Sans"},
     {"Microsoft Sans Serif", "Liberation Sans"},

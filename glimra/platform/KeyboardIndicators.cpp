@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "glimra/platform/GuiThread.h"
 #include "glimra/platform/Keyboard.h"
 
 #if defined(GLIMRA_HAVE_X11) && QT_CONFIG(xcb)
@@ -10,7 +11,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
-#include <QThread>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -142,7 +142,7 @@ std::optional<bool> LockIndicatorState(int nVirtKey) {
   const char* name = IndicatorName(nVirtKey);
   if (!name || !qGuiApp) return std::nullopt;
   // The events arrive on the GUI thread only; other threads ask the server.
-  const bool gui = QThread::currentThread() == qGuiApp->thread();
+  const bool gui = OnGuiThread();
   if (gui && WatchSlot()) return WatchSlot()->State(nVirtKey);
   Display* display = X11Display();
   if (!display) return std::nullopt;

@@ -1,6 +1,5 @@
 #include "glimra/platform/ShellApi.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +7,6 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 #include <array>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "glimra/platform/CodePage.h"
+#include "glimra/platform/GuiThread.h"
 #include "glimra/platform/PainterState.h"
 #include "glimra/platform/SysUtils.h"
 
@@ -270,11 +269,6 @@ class IconIndexCache {
   Order order_;
   std::unordered_map<std::string, Order::iterator> entries_;
 };
-
-bool OnGuiThread() {
-  const QCoreApplication* application = QCoreApplication::instance();
-  return application && QThread::currentThread() == application->thread();
-}
 
 // The index of path's icon, or nothing when path names nothing on disk and
 // the caller wanted the disk asked.

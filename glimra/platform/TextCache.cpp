@@ -7,11 +7,11 @@
 #include <QObject>
 #include <QPaintDevice>
 #include <QPointer>
-#include <QThread>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "glimra/platform/GuiThread.h"
 #include "glimra/platform/LruCache.h"
 
 namespace glimra {
@@ -82,9 +82,8 @@ std::uint64_t epoch = 1;
 
 TCaches& Caches() {
   static TCaches caches;
-  Q_ASSERT_X(!QCoreApplication::instance() ||
-                 QThread::currentThread() == QCoreApplication::instance()->thread(),
-             "glimra text caches", "text is measured and drawn on the GUI thread only");
+  Q_ASSERT_X(!QCoreApplication::instance() || OnGuiThread(), "glimra text caches",
+             "text is measured and drawn on the GUI thread only");
   if (!caches.Listener && qGuiApp) AttachListener(caches);
   return caches;
 }

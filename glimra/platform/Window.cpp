@@ -20,6 +20,7 @@
 
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/GuiThread.h"
 #include "glimra/platform/Keyboard.h"
 
 namespace glimra {
@@ -59,11 +60,6 @@ struct WindowSystem {
 WindowSystem& System() {
   static WindowSystem system;
   return system;
-}
-
-bool OnGuiThread() {
-  return !QCoreApplication::instance() ||
-         QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 // Frame widths of a top-level window around its client area.
@@ -601,7 +597,8 @@ BOOL IsWindow(HWND window) {
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!window) return 0;
-  if (!OnGuiThread()) {
+  // Before there is an application there is no other thread to ask.
+  if (QCoreApplication::instance() && !OnGuiThread()) {
     LRESULT result = 0;
     QMetaObject::invokeMethod(
         window->Widget(), [&] { result = SendMessageA(window, message, wParam, lParam); },

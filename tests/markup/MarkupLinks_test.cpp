@@ -91,6 +91,7 @@ TEST(ReadingText, SaysWhatThePanelShows) {
       {"&amp;lt;", "&lt;"},
       {"<blink>now you see</blink> me", "now you see me"},
       {"one<br>two<hr>three<p align=center>four</p>five", "one two threefour five"},
+      {"rule<h1>of H", "rule of H"},
       {"  spaced \t out  ", "spaced out"},
       {"voil\xC3\xA0  \xC3\xA0", "voil\xC3\xA0 \xC3\xA0"},  // no byte of a UTF-8 letter is space
       {"<a href=\"x\">link</a>text", "linktext"},
