@@ -782,6 +782,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   AControl->InvalidateControl(AControl->FVisible, false);
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) win->DestroyHandle();
   std::erase(FControls, AControl);
+  ++FControlsRemoved;
   AControl->FParent = nullptr;
   if (CaptureControl() == AControl) CaptureControl() = nullptr;
   if (AControl->FAlign != alNone && !ComponentState().Contains(csDestroying)) Realign();
@@ -1107,10 +1108,14 @@ void TWinControl::AlignControls(TControl* /*AControl*/, TRect& Rect) {
 void TWinControl::PaintControls(HDC DC, const TRect& Area) {
   QPainter& painter = DC->Painter();
   const TAliveGuard alive(*this);
+  const std::uint64_t removed = FControlsRemoved;
   for (TControl* c : std::vector<TControl*>(FControls)) {
-    // An earlier child's paint may have freed this control or a later child.
+    // An earlier child's paint may have freed this control or a later child,
+    // which takes it out of the list first.
     if (!alive.Alive()) return;
-    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+    if (FControlsRemoved != removed &&
+        std::find(FControls.begin(), FControls.end(), c) == FControls.end())
+      continue;
     if (dynamic_cast<TWinControl*>(c) || !c->FVisible) continue;
     const TRect r = c->BoundsRect();
     if (r.Right <= Area.Left || r.Left >= Area.Right || r.Bottom <= Area.Top ||

@@ -506,6 +506,9 @@ class TWinControl : public TControl {
   std::unique_ptr<TWindow> FWindow;
   WNDPROC FDefWndProc = nullptr;
   std::vector<TControl*> FControls;
+  // Counts removals from FControls, so that a walk over a copy of it needs to
+  // look a child up again only after a handler may have removed one.
+  std::uint64_t FControlsRemoved = 0;
   std::int32_t FAlignLevel = 0;
   bool FAligning = false;
   bool FTabStop = false;

@@ -442,9 +442,7 @@ TWindow::~TWindow() {
   // An adopted window leaves its widget to the program.
   if (!widget_) return;
   widget_->Orphan();
-  const bool inUse = widget_->Busy() || std::find(system.running.begin(), system.running.end(),
-                                                  this) != system.running.end();
-  if (inUse) {
+  if (Delivering()) {
     // Qt is still inside one of the widget's handlers: let it finish first,
     // out of reach of a parent widget that may be destroyed before then.
     widget_->hide();

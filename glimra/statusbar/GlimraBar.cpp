@@ -490,17 +490,17 @@ void TGlimraBar::UpdateTabStop(std::int32_t Index) {
   DecideTabStop();
 }
 
-void TGlimraBar::InvalidateLink(std::int32_t Index) {
-  const std::vector<TBarLink> links = KeyboardLinks();
-  if (Index < 0 || Index >= static_cast<std::int32_t>(links.size())) return;
-  const TRect part = PartRect(Handle(), links[static_cast<std::size_t>(Index)].Panel);
+void TGlimraBar::InvalidateLink(const std::vector<TBarLink>& Links, std::int32_t Index) {
+  if (Index < 0 || Index >= static_cast<std::int32_t>(Links.size())) return;
+  const TRect part = PartRect(Handle(), Links[static_cast<std::size_t>(Index)].Panel);
   InvalidateRect(Handle(), &part, TRUE);
 }
 
 void TGlimraBar::MoveFocus(std::int32_t To) {
-  InvalidateLink(FFocusLink);
+  const std::vector<TBarLink> links = KeyboardLinks();
+  InvalidateLink(links, FFocusLink);
   FFocusLink = To;
-  InvalidateLink(FFocusLink);
+  InvalidateLink(links, FFocusLink);
   if (TBarAccessible* accessible = TBarAccessible::Find(Handle()->Widget()))
     accessible->LinkFocused(FFocusLink);
 }
@@ -536,10 +536,13 @@ void TGlimraBar::WMGetDlgCode(TMessage& Message) {
 }
 
 void TGlimraBar::WMKeyDown(TMessage& Message) {
+  // Only these keys need the links; every other key passes on unlaid.
+  const WPARAM key = Message.WParam;
+  if (key != VK_TAB && key != VK_RETURN && key != VK_SPACE) return Inherited(Message);
   const std::vector<TBarLink> links = KeyboardLinks();
   const auto count = static_cast<std::int32_t>(links.size());
   const bool focused = FFocusLink >= 0 && FFocusLink < count;
-  switch (Message.WParam) {
+  switch (key) {
     case VK_TAB: {
       const std::int32_t next = FFocusLink + (GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
       if (focused && next >= 0 && next < count) MoveFocus(next);
@@ -549,8 +552,6 @@ void TGlimraBar::WMKeyDown(TMessage& Message) {
     case VK_SPACE:
       if (focused) PressAnchor(links[static_cast<std::size_t>(FFocusLink)].Link.Href);
       return;
-    default:
-      Inherited(Message);
   }
 }
 

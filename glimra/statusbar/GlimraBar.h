@@ -151,7 +151,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void WMKeyDown(TMessage& Message);
   void WMGetObject(TMessage& Message);
   void MoveFocus(std::int32_t To);
-  void InvalidateLink(std::int32_t Index);
+  void InvalidateLink(const std::vector<TBarLink>& Links, std::int32_t Index);
   void DrawLinkFocus(HDC DC);
   // Whether each panel shows a link is remembered with what its layout
   // depends on (style, text, part and font), so that neither a paint after a

@@ -1,6 +1,7 @@
 #include "glimra/statusbar/PanelLinks.h"
 
 #include "glimra/markup/RenderMarkup.h"
+#include "glimra/markup/TextHelpers.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/CommCtrl.h"
 #include "glimra/platform/Window.h"
@@ -41,12 +42,6 @@ std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& B
     return anchor;
   }
 }
-
-namespace {
-bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
-  return Text.size() >= Prefix.size() && SameText(Text.substr(0, Prefix.size()), Prefix);
-}
-}  // namespace
 
 bool OpensThroughShell(std::string_view Href) {
   return StartsWithNoCase(Href, "http://") || StartsWithNoCase(Href, "https://") ||
