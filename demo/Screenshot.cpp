@@ -1,12 +1,12 @@
 #include "demo/Screenshot.h"
 
-#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 #include <cstdint>
 #include <iostream>
 #include <utility>
+
+#include "glimra/platform/Bitmap.h"
 
 namespace glimra {
 
@@ -36,15 +36,7 @@ void TScreenshot::Poll() {
 void TScreenshot::Take() {
   FPoll.stop();
   const QImage picture = FForm.GrabImage();
-  // Put in place only once every byte is on disk, so a full disk is a
-  // failure and not a truncated picture reported as written. A device or a
-  // pipe is no place for a picture, and the new file must never be renamed
-  // over one.
-  const QString name = QString::fromLocal8Bit(FPath.c_str());
-  const QFileInfo target(name);
-  QSaveFile file(name);
-  FWritten = !(target.exists() && !target.isFile()) && file.open(QIODevice::WriteOnly) &&
-             picture.save(&file, "PNG") && file.commit();
+  FWritten = SavePngFile(picture, QString::fromLocal8Bit(FPath.c_str()));
   if (!FWritten) std::cerr << "quorbel: cannot write " << FPath << "\n";
   Application->Terminate();
 }

@@ -120,18 +120,21 @@ void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) 
   SetImage(OnGuiThread() ? TPictureCache::Shared().FromResource(name) : LoadBitmapResource(name));
 }
 
+bool SavePngFile(const QImage& Picture, const QString& Name) {
+  // Written beside the target and put in its place only when every byte is
+  // on disk, so a failed write is a failure and leaves the old file. A device
+  // or a pipe is no place for a picture: writing to one may never end, or
+  // vanish unseen, and the new file must never be renamed over one.
+  const QFileInfo target(Name);
+  if (target.exists() && !target.isFile()) return false;
+  QSaveFile file(Name);
+  return file.open(QIODevice::WriteOnly) && Picture.save(&file, "PNG") && file.commit();
+}
+
 void TBitmap::SaveToPngFile(const std::string& path) {
   const QImage& picture = Image();
   if (picture.isNull()) throw EInvalidGraphic("Cannot save an empty bitmap");
-  // Written beside the target and put in its place only when every byte is
-  // on disk, so a failed write reports an error and leaves the old file. A
-  // device or a pipe is no place for a picture: writing to one may never end,
-  // or vanish unseen.
-  const QString name = AnsiToQString(path);
-  const QFileInfo target(name);
-  QSaveFile file(name);
-  if ((target.exists() && !target.isFile()) || !file.open(QIODevice::WriteOnly) ||
-      !picture.save(&file, "PNG") || !file.commit())
+  if (!SavePngFile(picture, AnsiToQString(path)))
     throw Exception(FormatMessage("Cannot create file \"%s\"", {path}));
 }
 

@@ -30,6 +30,10 @@ class TDeviceContext;
 using HINSTANCE = const void*;
 extern const HINSTANCE HInstance;
 
+// Writes a picture as a PNG file, all or nothing; false when the file cannot
+// be written or names something other than a regular file.
+bool SavePngFile(const QImage& Picture, const QString& Name);
+
 // An off-screen picture with a canvas of its own. A new bitmap is empty
 // (0 x 0); one that is given a new size is filled white. Sizes below 0 or
 // beyond the picture budget (PictureBudget) raise EOutOfResources "Out of

@@ -121,9 +121,15 @@ QPointer<TIndicatorWatch>& WatchSlot() {
 }
 
 TIndicatorWatch* StartWatch(Display* display) {
+  // A server without the extension is asked once, not on every question.
+  static bool withoutExtension = false;
+  if (withoutExtension) return nullptr;
   int opcode = 0, eventBase = 0, errorBase = 0;
   int major = XkbMajorVersion, minor = XkbMinorVersion;
-  if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) return nullptr;
+  if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+    withoutExtension = true;
+    return nullptr;
+  }
   WatchSlot() = new TIndicatorWatch(display, eventBase);
   return WatchSlot();
 }

@@ -4,9 +4,7 @@
 //   glimra-showbar FORM.dfm [-o PICTURE.png] [--codepage utf-8|1252]
 #include <QApplication>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QString>
 #include <QtGlobal>
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "glimra/platform/Bitmap.h"
 #include "glimra/platform/ClassRegistry.h"
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/FileApi.h"
@@ -92,16 +91,6 @@ std::string ReadFile(const std::string& Path) {
   throw TUsageError("cannot read " + Path + ": " + std::strerror(errno));
 }
 
-// Written beside the target and moved into place once complete, so a full
-// disk is an error and leaves the old picture; devices and pipes are refused.
-bool WritePicture(const QImage& Picture, const std::string& Path) {
-  const QString name = QString::fromLocal8Bit(Path.c_str());
-  const QFileInfo target(name);
-  if (target.exists() && !target.isFile()) return false;
-  QSaveFile file(name);
-  return file.open(QIODevice::WriteOnly) && Picture.save(&file, "PNG") && file.commit();
-}
-
 // What the description's OnDrawPanel names: a swatch for each owner-drawn panel.
 void OfferMethods(TForm& Form) {
   Form.RegisterMethod("BarDrawPanel",
@@ -148,7 +137,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QImage picture = form->GrabImage();
-  const bool written = WritePicture(picture, options.Picture);
+  const bool written = SavePngFile(picture, QString::fromLocal8Bit(options.Picture.c_str()));
   Application->DestroyComponents();
   if (!written) {
     std::cerr << "glimra-showbar: cannot write " << options.Picture << "\n";
