@@ -93,6 +93,7 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
   MessageHandler(CM_SYSCOLORCHANGE, &TGlimraBar::CMSysColorChange);
   MessageHandler(CM_WININICHANGE, &TGlimraBar::CMWinIniChange);
   MessageHandler(CM_SYSFONTCHANGED, &TGlimraBar::CMSysFontChanged);
+  MessageHandler(CM_FONTCHANGED, &TGlimraBar::CMFontChanged);
   MessageHandler(CN_DRAWITEM, &TGlimraBar::CNDrawItem);
   MessageHandler(CM_HINTSHOW, &TGlimraBar::CMHintShow);
   MessageHandler(WM_SETFOCUS, &TGlimraBar::WMSetFocus);
@@ -256,6 +257,7 @@ void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
   const UINT flags = PanelTextFlags(Panel.Bevel(), Panel.Style());
   const std::string text = PanelSendText(Panel);
   SendMessageA(Handle(), SB_SETTEXT, flags | static_cast<UINT>(Index), TextParam(text));
+  UpdateTabStop(Index);
   // What was sent is what a reader hears of; nobody listens without a tool.
   if (TBarAccessible* accessible = TBarAccessible::Find(Handle()->Widget()))
     accessible->PanelPainted(Index);
@@ -583,15 +585,7 @@ void TGlimraBar::WMGetTextLength(TMessage& Message) {
 }
 
 void TGlimraBar::WMPaint(TMessage& Message) {
-  std::vector<std::int32_t> pushed;
-  for (std::int32_t i = 0; i < std::min(FPanels.Count(), kMaxPanelParts); ++i)
-    if (FPanels.Items(i)->TextPending()) pushed.push_back(i);
   SyncPanels(false, true);
-  // A new font wraps every panel anew, so each may show or hide its links.
-  if (!FLinkPanels.empty() && FLinkPanels.front().FontGeneration != Font().Generation())
-    UpdateTabStop();
-  else
-    for (std::int32_t i : pushed) UpdateTabStop(i);
   const TAliveGuard alive(*this);
   Inherited(Message);
   // An owner-draw handler may have destroyed the bar.
@@ -636,6 +630,12 @@ void TGlimraBar::CMSysColorChange(TMessage& Message) {
 void TGlimraBar::CMWinIniChange(TMessage& Message) {
   Inherited(Message);
   if (Message.WParam == 0 || Message.WParam == SPI_SETNONCLIENTMETRICS) AdoptSystemFont();
+}
+
+// A new font wraps every panel anew, so each may show or hide its links.
+void TGlimraBar::CMFontChanged(TMessage& Message) {
+  Inherited(Message);
+  UpdateTabStop();
 }
 
 void TGlimraBar::CMSysFontChanged(TMessage& Message) {

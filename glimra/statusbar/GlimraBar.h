@@ -143,6 +143,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void CMSysColorChange(TMessage& Message);
   void CMWinIniChange(TMessage& Message);
   void CMSysFontChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
   void CNDrawItem(TMessage& Message);
   void CMHintShow(TMessage& Message);
   void WMSetFocus(TMessage& Message);
