@@ -125,8 +125,9 @@ class TWriter {
     Line(indent, name + " = ");
     // A piece never ends inside a character, so that each piece reads alone.
     for (std::size_t at = 0; at < text.size();) {
-      std::size_t end = AnsiCharBoundary(text, at + kStringPiece);
-      if (end <= at) end = at + AnsiCharLength(text, at);
+      // A piece is longer than any character, so each one moves on.
+      static_assert(kStringPiece >= 4);
+      const std::size_t end = AnsiCharBoundary(text, at + kStringPiece);
       const bool last = end >= text.size();
       Line(indent + 2,
            QuoteFormString(std::string_view(text).substr(at, end - at)) + (last ? "" : " +"));

@@ -13,6 +13,10 @@ namespace glimra {
 // picture beyond it is refused as not valid.
 inline constexpr std::int64_t kPictureBudgetBytes = std::int64_t{64} * 1024 * 1024;
 inline constexpr std::int64_t kPictureBudgetPixels = kPictureBudgetBytes / 4;
+// The longest picture file worth reading: room for the headers, the palette
+// and a gap before the pixels of the largest picture the budget allows. A
+// longer file is refused unread.
+inline constexpr std::int64_t kMaxPictureFileBytes = kPictureBudgetBytes + 1024 * 1024;
 
 // True when Count pictures of Width x Height fit in the budget together;
 // negative sizes never do. Written so that no product can overflow.

@@ -13,10 +13,6 @@ namespace glimra {
 
 namespace {
 
-// Room for the headers, the palette and a gap before the pixels of the
-// largest picture the budget allows; a longer file is refused unread.
-constexpr std::int64_t kMaxBitmapFileBytes = kPictureBudgetBytes + 1024 * 1024;
-
 // What a remembered refusal costs beside its key.
 constexpr std::int64_t kRefusalBytes = 64;
 
@@ -33,7 +29,7 @@ QImage DecodeBytes(const QByteArray& bytes) {
 // readable regular file within the size limit.
 QByteArray ReadBitmapFile(const std::string& path, TFileStamp& stamp) {
   QByteArray bytes;
-  switch (ReadRegularFile(AnsiToQString(path), kMaxBitmapFileBytes, bytes, stamp)) {
+  switch (ReadRegularFile(AnsiToQString(path), kMaxPictureFileBytes, bytes, stamp)) {
     case TFileRead::Read:
       return bytes;
     case TFileRead::NotRegular:

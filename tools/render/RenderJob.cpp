@@ -48,17 +48,17 @@ void TRenderJob::ResetCanvas() {
 namespace {
 
 QImage ReadStrip(const std::string& path) {
-  constexpr std::int64_t kMaxStripBytes = kPictureBudgetBytes + 1024 * 1024;
   QByteArray bytes;
   TFileStamp stamp;
   const std::string failed = "cannot load --images " + path + ": ";
-  switch (ReadRegularFile(QString::fromLocal8Bit(path.c_str()), kMaxStripBytes, bytes, stamp)) {
+  switch (
+      ReadRegularFile(QString::fromLocal8Bit(path.c_str()), kMaxPictureFileBytes, bytes, stamp)) {
     case TFileRead::Read:
       break;
     case TFileRead::NotRegular:
       throw TUsageError(failed + "not a regular file");
     case TFileRead::TooLarge:
-      throw TUsageError(failed + "more than " + std::to_string(kMaxStripBytes) + " bytes");
+      throw TUsageError(failed + "more than " + std::to_string(kMaxPictureFileBytes) + " bytes");
     case TFileRead::CannotOpen:
     case TFileRead::Failed:
       throw TUsageError(failed + std::strerror(errno));
