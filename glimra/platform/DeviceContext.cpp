@@ -89,14 +89,14 @@ bool TDeviceContext::Reaches(const QRect& rect) {
   if (!paintRegion_) return true;
   // The region is in the window's coordinates; a render at another pixel
   // ratio scales the painter, which must not move the rectangle off it.
-  const QTransform toWindow = Painter().combinedTransform() * paintTransform_.inverted();
+  const QTransform toWindow = Painter().combinedTransform() * windowFromDevice_;
   const QRect inWindow = toWindow.mapRect(QRectF(rect)).toAlignedRect();
   return paintRegion_->intersects(inWindow);
 }
 
 void TDeviceContext::SetPaintRegion(QRegion region) {
   paintRegion_ = std::move(region);
-  paintTransform_ = Painter().combinedTransform();
+  windowFromDevice_ = Painter().combinedTransform().inverted();
 }
 
 const TFontFacts& TDeviceContext::FontFacts() {

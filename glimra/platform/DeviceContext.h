@@ -65,7 +65,6 @@ class TDeviceContext {
   QPainter& Painter();
   // Metrics of the current state's font, kept until the font is replaced.
   // Measuring needs no painter.
-  const QFontMetrics& FontMetrics() { return FontFacts().Metrics; }
   const TFontFacts& FontFacts();
   // The scale of the device that text is shaped for, with the current font.
   const TDeviceScale& Scale() {
@@ -111,9 +110,10 @@ class TDeviceContext {
   bool borrowed_ = false;
   std::optional<QRegion> appliedClip_;
   std::optional<QRegion> paintRegion_;
-  // The painter's transform when the paint's region was given, which maps
-  // the window's coordinates (those of the region) to the device.
-  QTransform paintTransform_;
+  // The inverse of the painter's transform when the paint's region was
+  // given: it maps the device back to the window's coordinates (those of the
+  // region), worked out once for every part the paint asks about.
+  QTransform windowFromDevice_;
   bool clipApplied_ = false;
   QImage scratch_;
   // The metrics of the last few fonts, newest first: markup switches back
