@@ -13,6 +13,7 @@
 
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/Dialogs.h"
+#include "glimra/platform/Window.h"
 
 namespace glimra {
 
@@ -281,9 +282,14 @@ bool TApplication::ActivateHint(HWND Window, TPoint ClientPos, TPoint ScreenPos)
   info.HideTimeout = FHintHidePause;
   info.HintStr = GetShortHint(InheritedHint(control));
 
+  // The control and the application's handler may destroy the control, its
+  // form or the window, or make the window again; then nothing shows.
+  const TAliveGuard alive(*control);
+  const TWindowWatch window(Window);
+  const auto gone = [&] { return !alive.Alive() || !window.Alive(); };
   bool canShow = control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
-  if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
-  if (!canShow || info.HintStr.empty()) {
+  if (canShow && OnShowHint && !gone()) OnShowHint(info.HintStr, canShow, info);
+  if (gone() || !canShow || info.HintStr.empty()) {
     CancelHint();
     return false;
   }

@@ -52,6 +52,10 @@ struct WindowSystem {
   TWindowExceptionHandler exceptions;
   TPoint cursor;
   HWND mouseWindow = nullptr;
+  // Paints in progress. Qt's repaint machinery keeps the widgets it paints,
+  // and the window they stand in, in its lists until it has flushed them to
+  // the screen, so none of them may be moved or deleted before then.
+  int painting = 0;
   // Focus rectangles show once the keyboard has been used, as on the native
   // platform, so that a window used with the mouse shows none.
   bool keyboardCues = false;
@@ -102,10 +106,13 @@ LRESULT Deliver(HWND target, HWND sender, UINT message, WPARAM wParam, LPARAM lP
 
 // A delivery that Qt started: nothing can catch an error above it.
 LRESULT DeliverFromSystem(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+  const TWindowWatch watch(target);
   try {
     return Deliver(target, nullptr, message, wParam, lParam);
   } catch (...) {
-    HandleWindowException(target, std::current_exception());
+    // The procedure may have destroyed its window, whose address a newer
+    // window may have taken since.
+    HandleWindowException(watch.Alive() ? target : nullptr, std::current_exception());
     return 0;
   }
 }
@@ -206,6 +213,17 @@ class TWindow::Surface : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
   }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  ~Surface() override {
+    // A child whose window lives on is its window's to destroy, not Qt's.
+    for (QObject* child : children()) {
+      auto* surface = dynamic_cast<Surface*>(child);
+      if (!surface || !surface->owner_) continue;
+      surface->hide();
+      surface->setParent(nullptr);
+    }
+  }
 
   bool Busy() const { return depth_ > 0; }
   TWindow* Owner() const { return owner_; }
@@ -240,6 +258,7 @@ class TWindow::Surface : public QWidget {
 
   void paintEvent(QPaintEvent* e) override {
     if (!owner_) return;
+    const Painting painting;
     QPainter painter(this);
     const QRegion& region = e->region();
     // Erase unless everything to paint was invalidated without erasing.
@@ -344,6 +363,12 @@ class TWindow::Surface : public QWidget {
     ~Depth() { --surface.depth_; }
     Surface& surface;
   };
+  struct Painting {
+    Painting() { ++System().painting; }
+    ~Painting() { --System().painting; }
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+  };
 
   // Delivers to the window; false when the window did not survive it.
   bool Send(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -442,7 +467,12 @@ TWindow::~TWindow() {
   // An adopted window leaves its widget to the program.
   if (!widget_) return;
   widget_->Orphan();
-  if (Delivering()) {
+  if (system.painting > 0) {
+    // Qt is painting, perhaps this widget or one inside it, and flushes what
+    // it painted once the paint is done: the widget keeps its place until
+    // then, and its painter a live device.
+    widget_.release()->deleteLater();
+  } else if (Delivering()) {
     // Qt is still inside one of the widget's handlers: let it finish first,
     // out of reach of a parent widget that may be destroyed before then.
     widget_->hide();
@@ -456,6 +486,9 @@ TWindow::~TWindow() {
 void TWindow::Detach(HWND child) {
   std::erase(children_, child);
   child->parent_ = nullptr;
+  // During a paint this window's widget is deleted later, and lets the
+  // child's go then.
+  if (System().painting > 0 && widget_) return;
   child->widget_->hide();
   child->widget_->setParent(nullptr);
 }
@@ -589,6 +622,16 @@ std::unique_ptr<TWindow> AdoptWidget(QWidget* widget, TWindowProc procedure) {
 
 BOOL IsWindow(HWND window) {
   return window && System().live.contains(window) ? TRUE : FALSE;
+}
+
+TWindowWatch::TWindowWatch(HWND window) : window_(window) {
+  auto it = System().live.find(window);
+  if (it != System().live.end()) serial_ = it->second;
+}
+
+bool TWindowWatch::Alive() const {
+  auto it = System().live.find(window_);
+  return serial_ != 0 && it != System().live.end() && it->second == serial_;
 }
 
 // --- messages ---

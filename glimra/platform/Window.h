@@ -226,6 +226,19 @@ std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view classNa
                                          TWindowProc procedure = {}, void* createParam = nullptr);
 BOOL IsWindow(HWND window);
 
+// Tells whether a window still exists, for code that calls out and then goes
+// on: IsWindow alone cannot, since a window made after it was destroyed may
+// have its address.
+class TWindowWatch {
+ public:
+  explicit TWindowWatch(HWND window);
+  bool Alive() const;
+
+ private:
+  HWND window_;
+  std::uint64_t serial_ = 0;
+};
+
 // A window over a widget that the program made and keeps, so that windows can
 // be created inside it as its children. It receives only what is sent to it
 // (through procedure, else DefWindowProcA), never Qt's events, and has no

@@ -1,9 +1,12 @@
-// Event handlers that destroy the bar, or the form it stands on, while the
-// bar or the platform is still inside the message that raised them. Run
-// under the address sanitizer, a touch of freed memory fails the test.
+// Event handlers that destroy the bar or the form it stands on, or make the
+// bar's window again, while the bar or the platform is still inside the
+// message that raised them: mouse input, tooltip requests, and paints that
+// Qt's own repaint machinery runs. Run under the address sanitizer, a touch
+// of freed memory fails the test.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <functional>
@@ -12,6 +15,7 @@
 
 #include "glimra/platform/Buttons.h"
 #include "glimra/platform/CommCtrl.h"
+#include "glimra/platform/Dialogs.h"
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/statusbar/GlimraBar.h"
@@ -19,10 +23,12 @@
 namespace glimra {
 namespace {
 
-enum TVictim : std::uint8_t { vBar, vForm };
+// What a handler destroys: the bar, its form, or the bar's window, which a
+// new colour makes again.
+enum TVictim : std::uint8_t { vBar, vForm, vWindow };
 
 // Panel 0 holds a link at its left edge, panel 1 is drawn by the
-// application, panel 2 is plain.
+// application, panel 2 is plain with a hint.
 class BarLifetimeTest : public ::testing::TestWithParam<TVictim> {
  public:
   BarLifetimeTest() {
@@ -33,14 +39,18 @@ class BarLifetimeTest : public ::testing::TestWithParam<TVictim> {
   void Build() {
     destroyed = false;
     if (!form) form = std::make_unique<TForm>(nullptr);
+    if (bar) form->RemoveComponent(bar);
     form->SetBounds(0, 0, 400, 90);
     bar = new TGlimraBar(form.get());
     bar->SetParent(form.get());
     bar->SetSizeGrip(false);
     bar->SetHeight(30);
+    bar->SetShowHint(true);
+    bar->SetAnchorHint(true);
     AddPanel(100, psHTML, "<a href=\"page\">WWWWW</a>");
     AddPanel(100, psOwnerDraw, "");
     AddPanel(100, psText, "plain");
+    bar->Panels().Items(2)->SetHint("a plain panel");
     form->Show();
     bar->HandleNeeded();
     // A first paint gives the canvas the font the hit test measures with.
@@ -49,6 +59,7 @@ class BarLifetimeTest : public ::testing::TestWithParam<TVictim> {
     barWindow = bar->Handle();
   }
   ~BarLifetimeTest() override {
+    Disarm();
     SetShellOpenHandler(previousOpener);
     // Widgets whose window went while Qt was inside them go now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -65,10 +76,28 @@ class BarLifetimeTest : public ::testing::TestWithParam<TVictim> {
   void Destroy() {
     if (destroyed) return;
     destroyed = true;
-    if (GetParam() == vBar)
-      form->RemoveComponent(bar);
-    else
-      form.reset();
+    switch (GetParam()) {
+      case vBar:
+        form->RemoveComponent(std::exchange(bar, nullptr));
+        break;
+      case vForm:
+        bar = nullptr;
+        form.reset();
+        break;
+      case vWindow:
+        bar->SetColor(bar->Color() == clRed ? clBlue : clRed);
+        break;
+    }
+  }
+  // The application's handlers go back to none after each case.
+  void Disarm() {
+    Application->OnShowHint = nullptr;
+    Application->OnException = nullptr;
+    Application->CancelHint();
+    if (previousReport) SetReportErrorHandler(std::exchange(previousReport, {}));
+  }
+  void ReportErrorsBy(TReportErrorHandler Handler) {
+    previousReport = SetReportErrorHandler(std::move(Handler));
   }
 
   QPoint OnLink() const { return QPoint(6, 12); }
@@ -89,12 +118,32 @@ class BarLifetimeTest : public ::testing::TestWithParam<TVictim> {
     Mouse(QEvent::MouseButtonPress, At, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, At, Qt::LeftButton);
   }
+  // A paint as a program gets it: Qt's repaint machinery paints the window's
+  // widget and then flushes the form's backing store to the screen, either
+  // when it comes to the update request or at once.
+  void Paint(bool Now) {
+    QWidget* widget = barWindow->Widget();
+    if (Now) {
+      widget->repaint();
+    } else {
+      widget->update();
+      QCoreApplication::processEvents();
+    }
+  }
+  // The pointer rests: Qt asks the window under it for a tooltip.
+  void Rest(QPoint At) {
+    QWidget* widget = barWindow->Widget();
+    QHelpEvent e(QEvent::ToolTip, At, widget->mapToGlobal(At));
+    QCoreApplication::sendEvent(widget, &e);
+  }
+  QPoint OnPlainPanel() const { return QPoint(250, 12); }
 
   std::unique_ptr<TForm> form;
   TGlimraBar* bar = nullptr;
   HWND barWindow = nullptr;
   bool destroyed = false;
   TShellOpenHandler previousOpener;
+  TReportErrorHandler previousReport;
 };
 
 struct TEventCase {
@@ -103,6 +152,13 @@ struct TEventCase {
   std::function<void(BarLifetimeTest&)> act;
 };
 
+// An owner-drawn panel that fails, for the handlers that hear of errors.
+void FailToDraw(TGlimraBar& Bar) {
+  Bar.OnDrawPanel = [](TGlimraBar*, TGlimraPanel*, const TRect&) {
+    throw EConvertError("'x' is not a valid integer value");
+  };
+}
+
 // Each case sets one handler to destroy the victim and sends what raises it.
 const TEventCase kEvents[] = {
     {"OnDrawPanel",
@@ -110,6 +166,50 @@ const TEventCase kEvents[] = {
        b.OnDrawPanel = [&t](TGlimraBar*, TGlimraPanel*, const TRect&) { t.Destroy(); };
      },
      [](BarLifetimeTest& t) { t.form->GrabImage(); }},
+    {"OnDrawPanel in an update",
+     [](BarLifetimeTest& t, TGlimraBar& b) {
+       b.OnDrawPanel = [&t](TGlimraBar*, TGlimraPanel*, const TRect&) { t.Destroy(); };
+     },
+     [](BarLifetimeTest& t) { t.Paint(false); }},
+    {"OnDrawPanel in a repaint",
+     [](BarLifetimeTest& t, TGlimraBar& b) {
+       b.OnDrawPanel = [&t](TGlimraBar*, TGlimraPanel*, const TRect&) { t.Destroy(); };
+     },
+     [](BarLifetimeTest& t) { t.Paint(true); }},
+    {"OnException in an update",
+     [](BarLifetimeTest& t, TGlimraBar& b) {
+       FailToDraw(b);
+       Application->OnException = [&t](TObject*, const std::exception&) { t.Destroy(); };
+     },
+     [](BarLifetimeTest& t) { t.Paint(false); }},
+    {"OnException in a repaint",
+     [](BarLifetimeTest& t, TGlimraBar& b) {
+       FailToDraw(b);
+       Application->OnException = [&t](TObject*, const std::exception&) { t.Destroy(); };
+     },
+     [](BarLifetimeTest& t) { t.Paint(true); }},
+    {"the error report in an update",
+     [](BarLifetimeTest& t, TGlimraBar& b) {
+       FailToDraw(b);
+       t.ReportErrorsBy([&t](const std::string&) { t.Destroy(); });
+     },
+     [](BarLifetimeTest& t) { t.Paint(false); }},
+    {"the error report in a repaint",
+     [](BarLifetimeTest& t, TGlimraBar& b) {
+       FailToDraw(b);
+       t.ReportErrorsBy([&t](const std::string&) { t.Destroy(); });
+     },
+     [](BarLifetimeTest& t) { t.Paint(true); }},
+    {"OnShowHint over a link",
+     [](BarLifetimeTest& t, TGlimraBar&) {
+       Application->OnShowHint = [&t](std::string&, bool&, THintInfo&) { t.Destroy(); };
+     },
+     [](BarLifetimeTest& t) { t.Rest(t.OnLink()); }},
+    {"OnShowHint over a panel's hint",
+     [](BarLifetimeTest& t, TGlimraBar&) {
+       Application->OnShowHint = [&t](std::string&, bool&, THintInfo&) { t.Destroy(); };
+     },
+     [](BarLifetimeTest& t) { t.Rest(t.OnPlainPanel()); }},
     {"OnAnchorEnter",
      [](BarLifetimeTest& t, TGlimraBar& b) {
        b.OnAnchorEnter = [&t](TObject*, const std::string&) { t.Destroy(); };
@@ -162,12 +262,32 @@ TEST_P(BarLifetimeTest, AHandlerMayDestroyWhatRaisedIt) {
     event.arm(*this, *bar);
     event.act(*this);
     EXPECT_TRUE(destroyed) << "the handler ran";
+    Disarm();
+    // The bar, if it is still there, goes on painting and showing tooltips.
+    if (bar) {
+      barWindow = bar->Handle();
+      bar->OnDrawPanel = nullptr;
+      Paint(true);
+      Rest(OnPlainPanel());
+      ASSERT_TRUE(Application->CurrentHint());
+      EXPECT_EQ(Application->CurrentHint()->HintStr, "a plain panel");
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Victims, BarLifetimeTest, ::testing::Values(vBar, vForm),
-                         [](const auto& info) { return info.param == vBar ? "Bar" : "Form"; });
+INSTANTIATE_TEST_SUITE_P(Victims, BarLifetimeTest, ::testing::Values(vBar, vForm, vWindow),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case vBar:
+                               return "Bar";
+                             case vForm:
+                               return "Form";
+                             default:
+                               return "Window";
+                           }
+                         });
 
 // A speed button on the bar whose click destroys the bar.
 TEST(BarLifetime, AChildControlsClickMayDestroyTheBar) {
