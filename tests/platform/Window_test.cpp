@@ -356,6 +356,60 @@ TEST_F(WindowTest, AProcedureMayDestroyItsOwnWindow) {
   EXPECT_TRUE(widget.isNull()) << "its widget goes once Qt is done with it";
 }
 
+// Inside a paint that Qt's repaint machinery runs, which flushes what it
+// painted afterwards, a procedure destroys its window, the window around it,
+// or both. A child whose parent went is left to its owner.
+TEST_F(WindowTest, APaintMayDestroyItsWindowOrTheWindowAroundIt) {
+  enum TGoes : std::uint8_t { gChild, gBoth, gTop };
+  const struct {
+    const char* name;
+    TGoes goes;
+    bool topPaints;  // the top window's own paint destroys, not the child's
+  } cases[] = {
+      {"the child", gChild, false},
+      {"the child and then the top window", gBoth, false},
+      {"the top window around the child", gTop, false},
+      {"the top window in its own paint", gTop, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool now : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (now ? ", repainted" : ", updated"));
+      std::unique_ptr<TWindow> top = Top();
+      std::unique_ptr<TWindow> child = Child(top.get());
+      ShowWindow(top.get(), SW_SHOW);
+      QCoreApplication::processEvents();
+      const QPointer<QWidget> topWidget = top->Widget();
+      const QPointer<QWidget> childWidget = child->Widget();
+      bool painted = false;
+      SetWindowProc(c.topPaints ? top.get() : child.get(),
+                    [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                      if (m != WM_PAINT || painted) return DefWindowProcA(w, m, wp, lp);
+                      painted = true;
+                      DefWindowProcA(w, m, wp, lp);
+                      if (c.goes != gTop) child.reset();
+                      if (c.goes != gChild) top.reset();
+                      return 0;
+                    });
+      QWidget* painting = c.topPaints ? topWidget : childWidget;
+      if (now) {
+        painting->repaint();
+      } else {
+        painting->update();
+        QCoreApplication::processEvents();
+      }
+      EXPECT_TRUE(painted);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(topWidget.isNull(), c.goes != gChild);
+      EXPECT_EQ(childWidget.isNull(), c.goes != gTop);
+      if (c.goes == gTop) {
+        EXPECT_EQ(GetParent(child.get()), nullptr);
+        EXPECT_EQ(child->Widget()->parentWidget(), nullptr);
+        EXPECT_EQ(SendMessageA(child.get(), WM_GETTEXTLENGTH, 0, 0), 0) << "the child still works";
+      }
+    }
+  }
+}
+
 TEST_F(WindowTest, PostedMessagesArriveLaterOrNotAtAll) {
   auto top = Top();
   TMessageSpy spy(top.get());
