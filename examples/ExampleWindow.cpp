@@ -10,6 +10,8 @@ ExampleWindow::ExampleWindow(bool quiet) : quiet_(quiet) {
   setWindowTitle(QStringLiteral("Glimra example"));
   pointer_ = new QLabel(QStringLiteral("Point at the link in the status bar."));
   pointer_->setAlignment(Qt::AlignCenter);
+  // It quotes link targets, which are outside text.
+  pointer_->setTextFormat(Qt::PlainText);
   setCentralWidget(pointer_);
   buildMenu();
   buildBar();

@@ -27,6 +27,8 @@ void ShowMessage(std::string_view Msg) {
   }
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), AnsiToQString(text),
                   QMessageBox::Ok);
+  // The message may quote outside text, which Qt must not read as HTML.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

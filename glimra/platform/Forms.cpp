@@ -52,6 +52,14 @@ QWidget* ToolTipWindow() {
   return nullptr;
 }
 
+// A hint is plain text, whatever it holds: Qt would read a tooltip that looks
+// like rich text as HTML, and load the files its pictures name. Escaped and
+// kept as written (spaces and line breaks too), it shows as a plain one does.
+QString PlainToolTip(const std::string& hint) {
+  return QStringLiteral("<p style=\"white-space:pre\">") + AnsiToQString(hint).toHtmlEscaped() +
+         QStringLiteral("</p>");
+}
+
 // Qt puts a tooltip below and right of the point it is given.
 constexpr int kToolTipOffsetX = 2;
 constexpr int kToolTipOffsetY = 16;
@@ -301,7 +309,7 @@ bool TApplication::ActivateHint(HWND Window, TPoint ClientPos, TPoint ScreenPos)
   const QRect stay(local.x + info.CursorRect.Left, local.y + info.CursorRect.Top,
                    info.CursorRect.Width(), info.CursorRect.Height());
   QToolTip::showText(QPoint(info.HintPos.x - kToolTipOffsetX, info.HintPos.y - kToolTipOffsetY),
-                     AnsiToQString(info.HintStr), Window->Widget(), stay, info.HideTimeout);
+                     PlainToolTip(info.HintStr), Window->Widget(), stay, info.HideTimeout);
   if (QWidget* tip = ToolTipWindow()) tip->move(info.HintPos.x, info.HintPos.y);
   FCurrentHint = info;
   // So that the hint forgets a control destroyed while it shows.

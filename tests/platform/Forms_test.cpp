@@ -10,6 +10,8 @@
 #include "glimra/platform/Buttons.h"
 #include "glimra/platform/Dialogs.h"
 #include "glimra/platform/StdCtrls.h"
+#include "support/FifoWatch.h"
+#include "support/ShownToolTip.h"
 
 namespace glimra {
 namespace {
@@ -192,6 +194,39 @@ TEST_F(FormsTest, TooltipsAskTheControlAndUseTheNearestHint) {
   EXPECT_EQ(bar.requests[0].CursorPos, (TPoint{60, 12}));
   Application->CancelHint();
   EXPECT_FALSE(Application->CurrentHint());
+}
+
+// Qt reads a tooltip that looks like rich text as HTML, and would load the
+// files its pictures name on the GUI thread (a named pipe hangs it for good).
+// A hint shows as the plain text it is, spaces and line breaks kept.
+TEST_F(FormsTest, HintsShowAsWrittenAndNameNoFiles) {
+  test::TFifoWatch pipe;
+  const std::string picture = "<img src=\"" + pipe.Path() + "\">";
+  const struct {
+    const char* name;
+    std::string hint;
+  } cases[] = {
+      {"a picture", picture},
+      {"a picture after an escaped bracket", "&lt; " + picture},
+      {"markup, spaces and lines", "<b>bold</b>  &amp; two spaces\n" + picture + "\n  indented"},
+  };
+  TForm& form = Application->Create<TForm>();
+  form.SetBounds(0, 0, 200, 100);
+  THinted& control = form.Create<THinted>();
+  control.SetParent(&form);
+  control.SetBounds(0, 0, 100, 40);
+  control.SetShowHint(true);
+  form.Show();
+  QWidget* widget = control.Handle()->Widget();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    control.replace = c.hint;
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(widget, &help);
+    EXPECT_EQ(test::ShownToolTip(), c.hint);
+    Application->CancelHint();
+  }
+  EXPECT_FALSE(pipe.Opened()) << "a tooltip read the file its text names";
 }
 
 TEST_F(FormsTest, ErrorsInHandlersAreReportedOnceEachWithoutAMessageBox) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +17,8 @@
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/statusbar/GlimraBar.h"
+#include "support/FifoWatch.h"
+#include "support/ShownToolTip.h"
 
 namespace glimra {
 namespace {
@@ -96,6 +100,13 @@ class AnchorsTest : public ::testing::Test {
   // Shows the tooltip the bar would give at P, as a rest of the pointer does.
   bool RestAt(TPoint P) {
     return Application->ActivateHint(bar->Handle(), P, bar->ClientToScreen(P));
+  }
+  // The same, as Qt asks the bar's window when the pointer rests.
+  void RestAsQtAsks(TPoint P) {
+    QWidget* widget = bar->Handle()->Widget();
+    const QPoint at(P.x, P.y);
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
   }
 
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
@@ -416,6 +427,40 @@ TEST_F(AnchorsTest, TheApplicationShowsWhatTheBarLeaves) {
   bar->SetAnchorHint(false);
   form->SetHint("");
   EXPECT_FALSE(RestAt(OnLink(0))) << "nothing to show";
+}
+
+// Link targets and hints are outside text. Qt reads a tooltip that looks
+// like rich text as HTML and loads the files its pictures name; the bar's
+// show as written and open nothing.
+TEST_F(AnchorsTest, TooltipsShowTargetsAndHintsAsWrittenAndOpenNothing) {
+  test::TFifoWatch pipe;
+  const std::string picture = "<img src=" + pipe.Path() + ">";
+  // A target ends at the tag's first ">", but Qt takes "&lt;" for a sign
+  // of rich text and a picture tag left open for a whole one.
+  const std::string target = "&lt; <img src=" + pipe.Path();
+  bar->SetAnchorHint(true);
+  bar->Panels().Items(0)->SetText(Link(target));
+  bar->Panels().Items(2)->SetHint("two " + picture);
+  bar->Panels().Items(3)->SetHint(picture);
+  form->GrabImage();
+  const struct {
+    const char* name;
+    TPoint at;
+    std::string shown;
+  } cases[] = {
+      {"a link's target", OnLink(0), target},
+      {"a formatted panel's hint", OffLink(2), "two " + picture},
+      {"a plain panel's hint", OffLink(3), picture},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestAsQtAsks(c.at);
+    ASSERT_TRUE(Application->CurrentHint());
+    EXPECT_EQ(Application->CurrentHint()->HintStr, c.shown);
+    EXPECT_EQ(test::ShownToolTip(), c.shown);
+    Application->CancelHint();
+  }
+  EXPECT_FALSE(pipe.Opened()) << "a tooltip read the file its text names";
 }
 
 }  // namespace
