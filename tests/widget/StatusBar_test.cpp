@@ -380,5 +380,49 @@ TEST(StatusBarLifetimeTest, ASlotMayDestroyTheWidgetWhileItsSignalIsRaised) {
   }
 }
 
+// The application's hint handler destroys the widget, and with it the bar
+// and its window, or the main window, or makes the bar's window again, while
+// that window is asking for a tooltip. Nothing shows then.
+TEST(StatusBarLifetimeTest, AHintHandlerMayDestroyTheWidgetOrMakeItsWindowAgain) {
+  enum TVictim : std::uint8_t { vWidget, vMainWindow, vBarWindow };
+  const struct {
+    const char* name;
+    TVictim victim;
+  } cases[] = {
+      {"the widget", vWidget},
+      {"the main window", vMainWindow},
+      {"the bar's window, made again", vBarWindow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPointer<QMainWindow> window = new QMainWindow;
+    QPointer<StatusBar> bar = new StatusBar;
+    window->setStatusBar(bar);
+    bar->addPanel(kLinks, 300);
+    window->show();
+    QCoreApplication::processEvents();
+    bar->grab();
+    const QPoint at = bar->panelRect(0).topLeft() + QPoint(4, 8);
+    ASSERT_EQ(bar->anchorAt(at), QString("about-dialog"));
+    bool asked = false;
+    Application->OnShowHint = [&](std::string&, bool&, THintInfo&) {
+      asked = true;
+      if (c.victim == vWidget) delete bar.data();
+      if (c.victim == vMainWindow) delete window.data();
+      if (c.victim == vBarWindow) bar->control().SetColor(clRed);
+    };
+    QWidget* target = bar->childAt(at);
+    QHelpEvent help(QEvent::ToolTip, target->mapFrom(bar, at), bar->mapToGlobal(at));
+    QApplication::sendEvent(target, &help);
+    Application->OnShowHint = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(Application->CurrentHint());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.isNull(), c.victim != vBarWindow);
+    delete window.data();
+  }
+}
+
 }  // namespace
 }  // namespace glimra
