@@ -217,7 +217,8 @@ class TWindow::Surface : public QWidget {
   Surface& operator=(const Surface&) = delete;
   ~Surface() override {
     // A child whose window lives on is its window's to destroy, not Qt's.
-    for (QObject* child : children()) {
+    const QObjectList inside = children();
+    for (QObject* child : inside) {
       auto* surface = dynamic_cast<Surface*>(child);
       if (!surface || !surface->owner_) continue;
       surface->hide();
