@@ -6,6 +6,8 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "glimra/platform/Buttons.h"
 #include "glimra/platform/Dialogs.h"
@@ -26,11 +28,20 @@ class THinted : public TWinControl {
   std::vector<THintInfo> requests;
   std::string replace;
   LRESULT answer = 0;
+  // Runs inside CM_HINTSHOW, after the request is recorded.
+  std::function<void()> onHintShow;
+  using TWinControl::RecreateWnd;
 
  private:
   void CMHintShow(TMessage& Message) {
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
     requests.push_back(*info);
+    if (onHintShow) {
+      const TAliveGuard alive(*this);
+      const std::function<void()> hook = onHintShow;  // outlives this object
+      hook();
+      if (!alive.Alive()) return;
+    }
     if (!replace.empty()) {
       info->HintStr = replace;
       info->HintPos = TPoint{info->HintPos.x + 10, info->HintPos.y - 10};
@@ -280,6 +291,54 @@ TEST_F(FormsTest, TheCurrentHintForgetsADestroyedControl) {
   EXPECT_EQ(Application->CurrentHint()->HintControl, control);
   form.RemoveComponent(control);
   EXPECT_FALSE(Application->CurrentHint());
+}
+
+// The control's answer or the application's handler destroys the control or
+// its form, or makes the window again, while a real tooltip request is in
+// progress: nothing shows, and nothing freed is touched.
+TEST_F(FormsTest, ATooltipRequestMayDestroyWhatItAsks) {
+  enum TVictim : std::uint8_t { vControl, vForm, vWindow };
+  const struct {
+    const char* name;
+    bool inHintShow;  // else in OnShowHint
+    TVictim victim;
+  } cases[] = {
+      {"CM_HINTSHOW destroys the control", true, vControl},
+      {"CM_HINTSHOW makes the window again", true, vWindow},
+      {"OnShowHint destroys the control", false, vControl},
+      {"OnShowHint destroys the form", false, vForm},
+      {"OnShowHint makes the window again", false, vWindow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    auto* control = new THinted(form.get());
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, 100, 40);
+    control->SetShowHint(true);
+    control->replace = "tip";
+    form->Show();
+    bool acted = false;
+    const auto act = [&] {
+      acted = true;
+      if (c.victim == vControl) form->RemoveComponent(control);
+      if (c.victim == vForm) form.reset();
+      if (c.victim == vWindow) control->RecreateWnd();
+    };
+    if (c.inHintShow)
+      control->onHintShow = act;
+    else
+      Application->OnShowHint = [&](std::string&, bool&, THintInfo&) { act(); };
+    QWidget* widget = control->Handle()->Widget();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(widget, &help);
+    Application->OnShowHint = nullptr;
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(Application->CurrentHint());
+    EXPECT_EQ(test::ShownToolTip(), std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(FormsTest, LabelsSizeThemselvesAndClick) {
