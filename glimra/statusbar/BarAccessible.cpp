@@ -230,7 +230,8 @@ int TPanelAccessible::indexOfChild(const QAccessibleInterface* child) const {
   const auto* link = dynamic_cast<const TLinkAccessible*>(child);
   if (!link || &link->Owner() != this) return -1;
   const auto it = FLinks.find(link->Index());
-  if (it == FLinks.end() || it->second.Interface != link || link->Index() >= childCount()) return -1;
+  if (it == FLinks.end() || it->second.Interface != link || link->Index() >= childCount())
+    return -1;
   return link->Index();
 }
 
