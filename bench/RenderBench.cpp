@@ -407,6 +407,9 @@ void PrintGoals(const TGoalReporter& r) {
   PrintRatio("linear components, grow a bar to 100,000 panels / to 10,000",
              Quotient(r.Seconds("BM_GrowBarPanels/100000"), r.Seconds("BM_GrowBarPanels/10000")),
              "at most", 12.0, false);
+  PrintRatio("linear accessibility, walk a panel of 4,000 links / of 1,000",
+             Quotient(r.Seconds("BM_AccessibleWalk/4000"), r.Seconds("BM_AccessibleWalk/1000")),
+             "at most", 5.0, false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "glimra/markup/RenderMarkup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,8 @@
 namespace glimra {
 
 namespace {
+
+std::atomic<std::uint64_t> layouts{0};
 
 std::int32_t LineStep(const TLineValues& Values) {
   return WrapAdd(WrapAdd(Values.LineHeight, Values.SubExtra), Values.SupExtra);
@@ -40,6 +43,7 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
                     double ImageScale, TColor LinkColor, std::string& AnchorHit,
                     std::string& PlainText, std::int32_t& ExtentX, std::int32_t& ExtentY,
                     std::vector<TMarkupLink>* Links) {
+  layouts.fetch_add(1, std::memory_order_relaxed);
   // Lines are taken from the front of this copy by moving a view over it;
   // every line's taken text is a prefix view of the same buffer.
   const std::string copy(Markup);
@@ -139,7 +143,8 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
 }
 
 std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
-                                     TCustomImageList* Images, TColor LinkColor) {
+                                     TCustomImageList* Images, TColor LinkColor,
+                                     std::exception_ptr* Error) {
   std::vector<TMarkupLink> links;
   std::string anchor;
   std::string plain;
@@ -147,12 +152,21 @@ std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, T
   std::int32_t extentY = 0;
   // The hit point plays no part in where runs go; the hit test's own results
   // are not wanted.
-  RenderDocument(Canvas, Markup, Bounds, Images, Bounds.Left, Bounds.Top, /*HitTest=*/true,
-                 /*MeasureOnly=*/false, /*ScaleImages=*/false, /*KeepColors=*/true,
-                 /*BlinkOn=*/true, 1.0, LinkColor, anchor, plain, extentX, extentY, &links);
+  try {
+    RenderDocument(Canvas, Markup, Bounds, Images, Bounds.Left, Bounds.Top, /*HitTest=*/true,
+                   /*MeasureOnly=*/false, /*ScaleImages=*/false, /*KeepColors=*/true,
+                   /*BlinkOn=*/true, 1.0, LinkColor, anchor, plain, extentX, extentY, &links);
+  } catch (...) {
+    if (!Error) throw;
+    *Error = std::current_exception();
+  }
   // A link tag whose line ends before any of its text has nothing to show.
   std::erase_if(links, [](const TMarkupLink& link) { return link.Boxes.empty(); });
   return links;
+}
+
+std::uint64_t DocumentLayouts() {
+  return layouts.load(std::memory_order_relaxed);
 }
 
 }  // namespace glimra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,17 @@ struct TMarkupLink {
 // The links of Markup laid out in Bounds as the bar's hit test lays it out
 // (KeepColors, BlinkOn, unscaled images), in the order of the markup; one
 // entry for each opening link tag whose text a line's hit-test pass meets. Nothing
-// is drawn; errors raised by tags pass through as RenderMarkup's do.
+// is drawn; errors raised by tags pass through as RenderMarkup's do. With
+// Error given, markup that fails part way does not raise: the links laid out
+// before the failure are the answer, as a paint draws what came before it
+// (the failing line is measured first, so none of it shows), and the error
+// lands in Error.
 std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
-                                     TCustomImageList* Images, TColor LinkColor);
+                                     TCustomImageList* Images, TColor LinkColor,
+                                     std::exception_ptr* Error = nullptr);
+
+// How many documents RenderMarkup and MarkupLinks have laid out in this
+// process: what callers that keep layouts are measured by.
+std::uint64_t DocumentLayouts();
 
 }  // namespace glimra

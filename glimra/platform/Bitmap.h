@@ -55,9 +55,9 @@ class TBitmap : public TPersistent {
 
   // Windows bitmap files; anything else (devices and pipes too, and pictures
   // beyond the budget) raises EInvalidGraphic "Bitmap image is not valid", a
-  // file that cannot be read EFOpenError. Paths are code-page-1252 text. On
-  // the GUI thread pictures come from the shared TPictureCache, so a file is
-  // decoded once until it changes.
+  // file that cannot be read EFOpenError. Paths are text in the ANSI code
+  // page (see CodePage). On the GUI thread pictures come from the shared
+  // TPictureCache, so a file is decoded once until it changes.
   void LoadFromFile(const std::string& path);
   // A bitmap resource of the module; a missing one raises EResNotFound.
   void LoadFromResourceName(HINSTANCE instance, const std::string& name);

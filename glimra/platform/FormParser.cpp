@@ -1,6 +1,8 @@
 #include "glimra/platform/FormParser.h"
 
 #include <QString>
+#include <string>
+#include <utility>
 
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/CodePage.h"
@@ -245,15 +247,28 @@ class TParser {
     if (depth >= kMaxFormNesting) Fail(token_.Line, "objects nested too deeply");
   }
 
+  // "Name: TClass", or for a component without a name "TClass" alone on its
+  // line or, as older writers put it, ": TClass".
+  void ObjectHeading(TFormObject& node) {
+    if (!IsSymbol(':')) {
+      const std::int32_t line = token_.Line;
+      node.Name = ExpectName("component name");
+      if (!IsSymbol(':') && token_.Line != line) {
+        node.ClassName = std::exchange(node.Name, std::string());
+        return;
+      }
+    }
+    ExpectSymbol(':');
+    node.ClassName = ExpectName("class name");
+  }
+
   TFormObject Object(int depth) {
     CheckDepth(depth);
     if (!IsKeyword("object")) Expected("'object'");
     TFormObject node;
     node.Line = token_.Line;
     Advance();
-    node.Name = ExpectName("component name");
-    ExpectSymbol(':');
-    node.ClassName = ExpectName("class name");
+    ObjectHeading(node);
     for (;;) {
       if (IsKeyword("end")) {
         Advance();

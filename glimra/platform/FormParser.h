@@ -16,6 +16,8 @@ namespace glimra {
 //     end
 //   end
 //
+// A component without a name is "object TClass" (or ": TClass").
+//
 // Values are integers (decimal or $hex), identifiers, strings ('text' with
 // '' for a quote, #nn character codes, + joining the pieces of one string),
 // sets ([a, b]) and collections (< item ... end ... >). Quoted text is taken

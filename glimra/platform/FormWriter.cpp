@@ -42,7 +42,10 @@ class TWriter {
   }
 
   void Object(const TComponent& component, int indent) {
-    Line(indent, "object " + component.Name() + ": " + component.ClassName());
+    // A component without a name has only its class, as the reader takes it.
+    Line(indent, component.Name().empty()
+                     ? "object " + component.ClassName()
+                     : "object " + component.Name() + ": " + component.ClassName());
     Properties(component, "", indent + 2);
     component.GetChildren([&](TComponent* child) { Object(*child, indent + 2); }, &root_);
     Line(indent, "end");

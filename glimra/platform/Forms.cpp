@@ -338,13 +338,21 @@ void TApplication::ReportOnce(TObject* Sender, const std::exception& E) {
   // A component's record goes with it; others share one record.
   auto* component = dynamic_cast<TComponent*>(Sender);
   const TObject* key = component;
-  std::deque<std::string>& seen = FReported[key];
-  const std::string message = E.what();
+  TReported& reported = FReported[key];
+  if (reported.Full) return;
+  std::deque<std::string>& seen = reported.Messages;
+  std::string message = E.what();
   if (std::find(seen.begin(), seen.end(), message) != seen.end()) return;
-  // Messages that vary without end (a number, a name) must not grow the record.
+  // Messages that vary without end (a number, a name) must neither grow the
+  // record nor, by pushing out the oldest, be reported again at every paint.
   constexpr std::size_t kRemembered = 32;
-  if (seen.size() == kRemembered) seen.pop_front();
-  seen.push_back(message);
+  if (seen.size() == kRemembered) {
+    reported.Full = true;
+    seen.clear();
+    message = "further errors are not shown";
+  } else {
+    seen.push_back(message);
+  }
   if (component && component != this) component->FreeNotification(this);
 
   std::string text = QCoreApplication::applicationName().toStdString();

@@ -138,6 +138,8 @@ class TApplication : public TComponent {
   // a handler the error is reported (ReportError) without a modal loop, each
   // distinct message once per Sender: errors out of painting, hit tests and
   // ticks come again with every paint, move and tick while they persist.
+  // After 32 distinct messages one line says that further errors are not
+  // shown, and the Sender is quiet from then on.
   void HandleException(TObject* Sender);
   // Shows the message in the modal message box.
   void ShowException(const std::exception& E);
@@ -157,8 +159,12 @@ class TApplication : public TComponent {
   std::int32_t FHintHidePause = 2500;
   std::optional<THintInfo> FCurrentHint;
   // The messages reported so far per sender (nullptr for senders that are not
-  // components), oldest first.
-  std::map<const TObject*, std::deque<std::string>> FReported;
+  // components), and whether the sender has been told that no more are shown.
+  struct TReported {
+    std::deque<std::string> Messages;
+    bool Full = false;
+  };
+  std::map<const TObject*, TReported> FReported;
 
   void ReportOnce(TObject* Sender, const std::exception& E);
 };

@@ -33,8 +33,8 @@ class TPictureCache {
   // The one the bitmaps of the GUI thread share.
   static TPictureCache& Shared();
 
-  // The picture of a bitmap file (a code-page-1252 path), with the errors of
-  // TBitmap::LoadFromFile.
+  // The picture of a bitmap file (a path in the ANSI code page), with the
+  // errors of TBitmap::LoadFromFile.
   QImage FromFile(const std::string& Path);
   // The picture of a bitmap resource, with the errors of
   // TBitmap::LoadFromResourceName.

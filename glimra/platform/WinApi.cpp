@@ -136,11 +136,98 @@ Line LayoutLine(std::string_view bytes, UINT format, const TFontFacts& facts) {
   return line;
 }
 
-TShapedText Layout(std::string_view text, UINT format, const TFontFacts& facts) {
+// How wide text is once laid out on a line of its own.
+std::int64_t Advance(std::string_view bytes, UINT format, const TFontFacts& facts) {
+  std::vector<std::size_t> marks;
+  if (!(format & DT_NOPREFIX) && bytes.find('&') != std::string_view::npos)
+    return facts.Metrics.horizontalAdvance(GlyphText(StripPrefixes(bytes, marks)));
+  return facts.Metrics.horizontalAdvance(GlyphText(bytes));
+}
+
+// The bytes of the next character, a prefix and its character counted as one.
+std::size_t UnitLength(std::string_view text, std::size_t at, UINT format) {
+  std::size_t length = AnsiCharLength(text, at);
+  if (!(format & DT_NOPREFIX) && text[at] == '&' && at + 1 < text.size())
+    length += AnsiCharLength(text, at + 1);
+  return std::max<std::size_t>(1, std::min(length, text.size() - at));
+}
+
+// The longest start of a word that fits in width, at least one character.
+std::size_t FittingStart(std::string_view word, std::int64_t width, UINT format,
+                         const TFontFacts& facts) {
+  std::size_t end = UnitLength(word, 0, format);
+  std::int64_t taken = Advance(word.substr(0, end), format, facts);
+  while (end < word.size()) {
+    const std::size_t unit = UnitLength(word, end, format);
+    taken += Advance(word.substr(end, unit), format, facts);
+    if (taken > width) break;
+    end += unit;
+  }
+  return end;
+}
+
+// Breaks one line of text into lines no wider than width, as DT_WORDBREAK
+// does: at blanks, which the break swallows, and a word wider than a line
+// where it must. Words are measured one at a time and a long word is cut in
+// one pass, so the cost is linear in the text. Blanks that begin the text
+// are kept.
+void BreakLine(std::string_view text, std::int64_t width, UINT format, const TFontFacts& facts,
+               std::vector<Line>& lines) {
+  std::size_t lineStart = 0;
+  std::size_t lineEnd = 0;  // past the last word placed on the line
+  std::int64_t used = 0;
+  bool empty = true;
+  const auto flush = [&] {
+    lines.push_back(LayoutLine(text.substr(lineStart, lineEnd - lineStart), format, facts));
+    empty = true;
+  };
+  std::size_t at = 0;
+  for (std::size_t wordStart; (wordStart = text.find_first_not_of(' ', at)) != text.npos;) {
+    const std::size_t wordEnd = std::min(text.find(' ', wordStart), text.size());
+    // The first word of the text takes the blanks before it along.
+    const std::size_t from = at == 0 ? 0 : wordStart;
+    std::string_view word = text.substr(from, wordEnd - from);
+    const std::int64_t gap = facts.SpaceWidth * static_cast<std::int64_t>(wordStart - lineEnd);
+    const std::int64_t wide = Advance(word, format, facts);
+    at = wordEnd;
+    if (!empty && used + gap + wide <= width) {
+      used += gap + wide;
+      lineEnd = wordEnd;
+      continue;
+    }
+    if (!empty) flush();
+    lineStart = from;
+    if (wide > width) {
+      // Each cut is measured once; what is left of the word fits and begins
+      // the next line.
+      for (std::size_t cut; (cut = FittingStart(word, width, format, facts)) < word.size();) {
+        lineEnd = lineStart + cut;
+        flush();
+        lineStart = lineEnd;
+        word.remove_prefix(cut);
+      }
+    }
+    lineEnd = wordEnd;
+    used = lineStart == from ? wide : Advance(word, format, facts);
+    empty = false;
+  }
+  if (!empty) flush();
+}
+
+// width is the rectangle's, which only DT_WORDBREAK reads.
+TShapedText Layout(std::string_view text, UINT format, const TFontFacts& facts,
+                   std::int64_t width) {
   TShapedText shaped;
   std::vector<Line>& lines = shaped.Lines;
   if (format & DT_SINGLELINE) {
     lines.push_back(LayoutLine(text, format, facts));
+  } else if (format & DT_WORDBREAK) {
+    for (std::string_view part : SplitLines(text)) {
+      const std::size_t before = lines.size();
+      BreakLine(part, width, format, facts, lines);
+      // A line of blanks only is still a line.
+      if (lines.size() == before) lines.push_back(LayoutLine({}, format, facts));
+    }
   } else {
     for (std::string_view part : SplitLines(text)) lines.push_back(LayoutLine(part, format, facts));
   }
@@ -152,6 +239,8 @@ TShapedText Layout(std::string_view text, UINT format, const TFontFacts& facts) 
 // different formats, share one cached layout.
 UINT LayoutFormat(std::string_view text, UINT format) {
   UINT layout = format & (DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE);
+  // A single line never breaks.
+  if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) layout |= DT_WORDBREAK;
   bool breaks = false, prefixes = false, tabs = false;
   for (const char c : text) {
     breaks |= c == '\r' || c == '\n';
@@ -317,10 +406,21 @@ int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format) {
   const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
   const std::string_view bytes(text, length);
   const TFontFacts& facts = dc->FontFacts();
-  const TTextProbe probe(dc->Current().font, dc->Scale(), facts.KeyHash,
-                         LayoutFormat(bytes, format), bytes);
+  const UINT layout = LayoutFormat(bytes, format);
+  const std::int64_t width = std::int64_t{rect->Right} - rect->Left;
+  // Broken text is kept by its width as well: the key is the text with the
+  // width after it.
+  std::string keyed;
+  std::string_view key = bytes;
+  if (layout & DT_WORDBREAK) {
+    keyed.reserve(bytes.size() + 1 + sizeof width);
+    keyed.append(bytes).push_back('\0');
+    keyed.append(reinterpret_cast<const char*>(&width), sizeof width);
+    key = keyed;
+  }
+  const TTextProbe probe(dc->Current().font, dc->Scale(), facts.KeyHash, layout, key);
   std::shared_ptr<const TShapedText> shaped = FindShapedText(probe);
-  if (!shaped) shaped = KeepShapedText(probe, Layout(bytes, format, facts));
+  if (!shaped) shaped = KeepShapedText(probe, Layout(bytes, format, facts, width));
   const std::vector<Line>& lines = shaped->Lines;
   const std::int64_t lineHeight = LineHeight(format, facts);
   const std::int32_t height = Clamp32(lineHeight * static_cast<std::int64_t>(lines.size()));

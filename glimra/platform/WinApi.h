@@ -41,11 +41,14 @@ inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
 inline constexpr UINT DT_EDITCONTROL = 0x2000;
 
-// Formats count bytes of code-page-1252 text (all of a zero-terminated text
-// when count is negative) in rect, in the device's font and text colour, on
-// the background colour when the background mode is OPAQUE. Returns the
-// height of the text: its number of lines times the line height.
-// DT_WORDBREAK and DT_TABSTOP are not supported and are ignored.
+// Formats count bytes of text in the ANSI code page (see CodePage; all of a
+// zero-terminated text when count is negative) in rect, in the device's font
+// and text colour, on the background colour when the background mode is
+// OPAQUE. Returns the height of the text: its number of lines times the line
+// height. Without DT_SINGLELINE, DT_WORDBREAK breaks lines wider than rect
+// at blanks, which the break swallows, and a word wider than rect where it
+// must; with DT_CALCRECT the rectangle then grows in height. DT_TABSTOP is
+// not supported and is ignored.
 int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format);
 
 // Each returns the previous value; a null device or an unknown mode gives 0

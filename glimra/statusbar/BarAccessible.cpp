@@ -1,6 +1,8 @@
 #include "glimra/statusbar/BarAccessible.h"
 
 #include <QAccessibleValueInterface>
+#include <QCoreApplication>
+#include <QStatusBar>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -29,9 +31,34 @@ QRect ScreenRect(TGlimraBar& Bar, const TRect& R) {
   return QRect(origin.x, origin.y, R.Width(), R.Height());
 }
 
+// A lock-key panel shows nothing while its key is off, but a reader still
+// says which key it is for.
+QString LockName(TGlimraPanelStyle Style, bool On) {
+  const char* name = nullptr;
+  switch (Style) {
+    case psNumLock:
+      name = On ? QT_TRANSLATE_NOOP("glimra::StatusBar", "Num Lock on")
+                : QT_TRANSLATE_NOOP("glimra::StatusBar", "Num Lock off");
+      break;
+    case psCapsLock:
+      name = On ? QT_TRANSLATE_NOOP("glimra::StatusBar", "Caps Lock on")
+                : QT_TRANSLATE_NOOP("glimra::StatusBar", "Caps Lock off");
+      break;
+    default:
+      name = On ? QT_TRANSLATE_NOOP("glimra::StatusBar", "Scroll Lock on")
+                : QT_TRANSLATE_NOOP("glimra::StatusBar", "Scroll Lock off");
+      break;
+  }
+  return QCoreApplication::translate("glimra::StatusBar", name);
+}
+
 // What a reader says for a panel: a progress panel the text it draws.
 QString PanelName(const TGlimraPanel& Panel) {
   switch (Panel.Style()) {
+    case psNumLock:
+    case psCapsLock:
+    case psScrollLock:
+      return LockName(Panel.Style(), !Panel.Text().empty());
     case psHTML:
       return AnsiToQString(ReadingText(Panel.Text()));
     case psProgress:
@@ -40,6 +67,25 @@ QString PanelName(const TGlimraPanel& Panel) {
     default:
       return AnsiToQString(CollapseWhiteSpace(Panel.Text()));
   }
+}
+
+// The bar whose window Widget is, or nullptr.
+TGlimraBar* BarOfWidget(const QObject* Widget) {
+  const HWND window = WindowFromWidget(Widget);
+  return window ? dynamic_cast<TGlimraBar*>(FindControl(window)) : nullptr;
+}
+
+// The window widget of a bar placed directly in a Qt status bar, which then
+// speaks for it as one status bar.
+QWidget* HostedBarWidget(const QObject* Host) {
+  if (!qobject_cast<const QStatusBar*>(Host)) return nullptr;
+  for (QObject* child : Host->children())
+    if (auto* widget = qobject_cast<QWidget*>(child); widget && BarOfWidget(widget)) return widget;
+  return nullptr;
+}
+
+QAccessibleInterface* HostFactory(const QString& /*className*/, QObject* Object) {
+  return HostedBarWidget(Object) ? new TBarAccessible(static_cast<QWidget*>(Object)) : nullptr;
 }
 
 }  // namespace
@@ -70,6 +116,8 @@ class TLinkAccessible : public TLeafAccessible, public QAccessibleActionInterfac
 
   std::optional<TMarkupLink> Link() const;
   std::int32_t BarIndex() const;
+  const TPanelAccessible& Owner() const { return FPanel; }
+  std::int32_t Index() const { return FIndex; }
 
   bool isValid() const override { return Link().has_value(); }
   QWindow* window() const override;
@@ -109,9 +157,12 @@ class TPanelAccessible : public QAccessibleInterface, public QAccessibleValueInt
     TGlimraBar* bar = FBar.Bar();
     return bar && FIndex < FBar.PanelCount() ? bar->Panels().Items(FIndex) : nullptr;
   }
-  std::vector<TMarkupLink> Links() const {
+  // The bar keeps the layout, so asking for one link after another lays the
+  // panel out once.
+  const std::vector<TMarkupLink>& Links() const {
+    static const std::vector<TMarkupLink> none;
     TGlimraBar* bar = FBar.Bar();
-    return bar ? bar->PanelLinks(FIndex) : std::vector<TMarkupLink>{};
+    return bar ? bar->PanelLinks(FIndex) : none;
   }
   bool IsProgress() const {
     const TGlimraPanel* panel = Panel();
@@ -133,11 +184,7 @@ class TPanelAccessible : public QAccessibleInterface, public QAccessibleValueInt
     return const_cast<TPanelAccessible*>(this)->Link(index);
   }
   int childCount() const override { return static_cast<int>(Links().size()); }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    for (const auto& [index, link] : FLinks)
-      if (link.Interface == child && index < childCount()) return index;
-    return -1;
-  }
+  int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override {
     for (int i = 0; i < childCount(); ++i)
       if (QAccessibleInterface* link = child(i); link->rect().contains(x, y)) return link;
@@ -177,6 +224,17 @@ class TPanelAccessible : public QAccessibleInterface, public QAccessibleValueInt
   std::map<std::int32_t, TQtHeld<TLinkAccessible>> FLinks;
 };
 
+// Asked for every link a tool meets, so it looks up the one link rather than
+// going through all of them.
+int TPanelAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  const auto* link = dynamic_cast<const TLinkAccessible*>(child);
+  if (!link || &link->Owner() != this) return -1;
+  const auto it = FLinks.find(link->Index());
+  if (it == FLinks.end() || it->second.Interface != link || link->Index() >= childCount())
+    return -1;
+  return link->Index();
+}
+
 QString TPanelAccessible::text(QAccessible::Text t) const {
   const TGlimraPanel* panel = Panel();
   if (!panel) return {};
@@ -186,9 +244,9 @@ QString TPanelAccessible::text(QAccessible::Text t) const {
 }
 
 std::optional<TMarkupLink> TLinkAccessible::Link() const {
-  std::vector<TMarkupLink> links = FPanel.Links();
+  const std::vector<TMarkupLink>& links = FPanel.Links();
   if (FIndex < 0 || FIndex >= static_cast<std::int32_t>(links.size())) return std::nullopt;
-  return std::move(links[static_cast<std::size_t>(FIndex)]);
+  return links[static_cast<std::size_t>(FIndex)];
 }
 
 // The link's place among all the bar's links, as the keyboard counts them.
@@ -253,7 +311,8 @@ void TLinkAccessible::doAction(const QString& actionName) {
 // ---------------------------------------------------------------- the bar
 
 TBarAccessible::TBarAccessible(QWidget* Widget)
-    : QAccessibleWidget(Widget, QAccessible::StatusBar) {
+    : QAccessibleWidget(Widget, QAccessible::StatusBar),
+      FHosted(!BarOfWidget(Widget) && HostedBarWidget(Widget) != nullptr) {
   Live()[Widget] = this;
   for (std::int32_t i = 0; i < PanelCount(); ++i) FSaid[i] = Said(i);
 }
@@ -272,13 +331,51 @@ TBarAccessible::~TBarAccessible() {
 }
 
 TBarAccessible* TBarAccessible::Find(const QWidget* Widget) {
+  if (!Widget) return nullptr;
+  // A hosted bar is spoken for by its host.
+  if (const auto host = Live().find(Widget->parentWidget());
+      host != Live().end() && host->second->FHosted)
+    return host->second;
   const auto it = Live().find(Widget);
   return it == Live().end() ? nullptr : it->second;
 }
 
+// Factories installed later are asked first, so this one must come after
+// the application's own, which is there once a window can exist.
+void TBarAccessible::InstallHostFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&HostFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+QAccessibleInterface* TBarAccessible::Make(QWidget* Widget) {
+  if (HostedBarWidget(Widget->parentWidget()) == Widget) return nullptr;
+  return new TBarAccessible(Widget);
+}
+
+// A hosted bar is looked for again each time: its window is made anew when
+// the bar recreates it.
+QWidget* TBarAccessible::BarWidget() const {
+  return FHosted ? HostedBarWidget(widget()) : widget();
+}
+
 TGlimraBar* TBarAccessible::Bar() const {
-  const HWND window = WindowFromWidget(widget());
-  return window ? dynamic_cast<TGlimraBar*>(FindControl(window)) : nullptr;
+  QWidget* widget = BarWidget();
+  return widget ? BarOfWidget(widget) : nullptr;
+}
+
+// The host's own widgets beside the bar's window: its grip and the widgets
+// a program adds to it.
+std::vector<QWidget*> TBarAccessible::HostWidgets() const {
+  std::vector<QWidget*> widgets;
+  if (!FHosted) return widgets;
+  const QWidget* bar = BarWidget();
+  for (QObject* child : widget()->children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && w != bar && !w->isWindow())
+      widgets.push_back(w);
+  return widgets;
 }
 
 // In simple mode the window shows one part and no panels.
@@ -305,7 +402,8 @@ QString TBarAccessible::text(QAccessible::Text t) const {
 
 int TBarAccessible::childCount() const {
   TGlimraBar* bar = Bar();
-  return bar ? PanelCount() + bar->ControlCount() : 0;
+  const auto hosted = static_cast<std::int32_t>(HostWidgets().size());
+  return bar ? PanelCount() + bar->ControlCount() + hosted : hosted;
 }
 
 TPanelAccessible* TBarAccessible::Panel(std::int32_t Index) const {
@@ -329,11 +427,15 @@ QAccessibleInterface* TBarAccessible::ControlChild(TControl* Control) const {
 }
 
 QAccessibleInterface* TBarAccessible::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
   TGlimraBar* bar = Bar();
-  if (!bar || index < 0 || index >= childCount()) return nullptr;
-  const std::int32_t panels = PanelCount();
+  const std::int32_t panels = bar ? PanelCount() : 0;
+  const std::int32_t controls = bar ? bar->ControlCount() : 0;
   if (index < panels) return Panel(index);
-  return ControlChild(bar->Controls(index - panels));
+  if (index < panels + controls) return ControlChild(bar->Controls(index - panels));
+  const std::vector<QWidget*> hosted = HostWidgets();
+  return QAccessible::queryAccessibleInterface(
+      hosted[static_cast<std::size_t>(index - panels - controls)]);
 }
 
 int TBarAccessible::indexOfChild(const QAccessibleInterface* child) const {
@@ -350,12 +452,23 @@ QAccessibleInterface* TBarAccessible::childAt(int x, int y) const {
 }
 
 QAccessibleInterface* TBarAccessible::focusChild() const {
-  const TGlimraBar* bar = Bar();
-  if (!bar || bar->FocusedLink() < 0) return QAccessibleWidget::focusChild();
-  for (std::int32_t i = 0; i < PanelCount(); ++i)
-    for (int j = 0; j < Panel(i)->childCount(); ++j)
-      if (QAccessibleInterface* link = Panel(i)->child(j); link->state().focused) return link;
+  if (const TGlimraBar* bar = Bar(); bar && bar->FocusedLink() >= 0)
+    if (const auto at = Locate(bar->FocusedLink())) return Panel(at->first)->Link(at->second);
   return QAccessibleWidget::focusChild();
+}
+
+// The panel of a link's place among all the bar's links, and its place there.
+std::optional<std::pair<std::int32_t, std::int32_t>> TBarAccessible::Locate(
+    std::int32_t BarIndex) const {
+  TGlimraBar* bar = Bar();
+  if (!bar || BarIndex < 0) return std::nullopt;
+  std::int32_t rest = BarIndex;
+  for (std::int32_t i = 0; i < PanelCount(); ++i) {
+    const auto count = static_cast<std::int32_t>(bar->PanelLinks(i).size());
+    if (rest < count) return std::pair(i, rest);
+    rest -= count;
+  }
+  return std::nullopt;
 }
 
 // Only what a reader would say differently is raised, so a text sent again
@@ -376,17 +489,9 @@ void TBarAccessible::PanelPainted(std::int32_t Index) {
 }
 
 void TBarAccessible::LinkFocused(std::int32_t Index) {
-  TGlimraBar* bar = Bar();
-  if (!bar || Index < 0) return;
-  std::int32_t rest = Index;
-  for (std::int32_t i = 0; i < PanelCount(); ++i) {
-    const auto count = static_cast<std::int32_t>(bar->PanelLinks(i).size());
-    if (rest < count) {
-      QAccessibleEvent event(Panel(i)->Link(rest), QAccessible::Focus);
-      RaiseAccessibleEvent(event);
-      return;
-    }
-    rest -= count;
+  if (const auto at = Locate(Index)) {
+    QAccessibleEvent event(Panel(at->first)->Link(at->second), QAccessible::Focus);
+    RaiseAccessibleEvent(event);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -29,14 +31,26 @@ struct TQtHeld {
 // for, so nothing here goes stale while the bar changes; the bar tells it
 // what it sent at each paint (PanelPainted), and it raises the events for
 // what a reader would say differently. Qt owns it and deletes it with the
-// window's widget.
+// widget it describes.
+//
+// A bar whose window stands directly in a QStatusBar is described by that
+// status bar instead, so that a tool finds one status bar: the host's object
+// is this class, with the host's other widgets after the bar's children, and
+// the bar's window gets Qt's plain description outside the tree.
 class TBarAccessible : public QAccessibleWidget {
  public:
+  // Widget is the bar's window widget, or the QStatusBar that hosts one.
   explicit TBarAccessible(QWidget* Widget);
   ~TBarAccessible() override;
 
-  // The live object for a bar's window widget, or nullptr while no tool has
-  // asked for one.
+  // What WM_GETOBJECT answers for a bar's window widget: nullptr when a
+  // host speaks for it.
+  static QAccessibleInterface* Make(QWidget* Widget);
+  // Lets Qt ask this class for the QStatusBars that host a bar; idempotent,
+  // called before a bar's window can be seen.
+  static void InstallHostFactory();
+  // The live object that speaks for a bar's window widget, or nullptr while
+  // no tool has asked for one.
   static TBarAccessible* Find(const QWidget* Widget);
 
   TGlimraBar* Bar() const;
@@ -65,6 +79,11 @@ class TBarAccessible : public QAccessibleWidget {
   TSaid Said(std::int32_t Index) const;
   TPanelAccessible* Panel(std::int32_t Index) const;
   QAccessibleInterface* ControlChild(TControl* Control) const;
+  QWidget* BarWidget() const;
+  std::vector<QWidget*> HostWidgets() const;
+  std::optional<std::pair<std::int32_t, std::int32_t>> Locate(std::int32_t BarIndex) const;
+
+  const bool FHosted;
 
   mutable std::map<std::int32_t, TQtHeld<TPanelAccessible>> FPanels;
   mutable std::map<TControl*, TQtHeld<QAccessibleInterface>> FControls;

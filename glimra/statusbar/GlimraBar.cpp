@@ -190,6 +190,7 @@ void TGlimraBar::CreateParams(TCreateParams& Params) {
 }
 
 void TGlimraBar::CreateWnd() {
+  TBarAccessible::InstallHostFactory();
   TWinControl::CreateWnd();
   SyncPanels(true, false);
   if (!FSimpleText.empty()) SendMessageA(Handle(), SB_SETTEXT, SB_SIMPLEID, TextParam(FSimpleText));
@@ -411,36 +412,55 @@ TRect TGlimraBar::PanelRect(std::int32_t Index) {
   return rect;
 }
 
-std::vector<TMarkupLink> TGlimraBar::PanelLinks(std::int32_t Index) {
-  if (!HandleAllocated() || Index < 0 || Index >= std::min(FPanels.Count(), kMaxPanelParts))
-    return {};
+const std::vector<TMarkupLink>& TGlimraBar::PanelLinks(std::int32_t Index) {
+  static const std::vector<TMarkupLink> none;
+  const std::int32_t parts = std::min(FPanels.Count(), kMaxPanelParts);
+  if (!HandleAllocated() || Index < 0 || Index >= parts) return none;
   const TGlimraPanel& panel = *FPanels.Items(Index);
-  if (panel.Style() != psHTML || FSimplePanel) return {};
+  if (panel.Style() != psHTML || FSimplePanel) return none;
+  // Accessibility tools ask for one link after another; laying the panel out
+  // for each would make a walk of its links quadratic.
+  TLinkLayout made{panel.TextStamp(), PanelRect(Index), Font().Generation(), FImages};
+  if (FImages) {
+    made.ImageWidth = FImages->Width();
+    made.ImageHeight = FImages->Height();
+    made.ImageCount = FImages->Count();
+  }
+  made.LinkColor = FURLColor;
+  FPanelLinks.resize(static_cast<std::size_t>(parts));
+  auto& [kept, links] = FPanelLinks[static_cast<std::size_t>(Index)];
+  if (kept == made && kept.TextStamp != 0) return links;
   // Laid out in the control's font, as a paint lays it out, and the canvas
   // keeps the font the hit test relies on.
-  TFont kept;
-  kept.Assign(&FCanvas.Font());
+  TFont font;
+  font.Assign(&FCanvas.Font());
   struct TRestoreFont {
     TCanvas& canvas;
     TFont& font;
     ~TRestoreFont() { canvas.Font().Assign(&font); }
-  } restore{FCanvas, kept};
+  } restore{FCanvas, font};
   FCanvas.Font().Assign(&Font());
   // Listing links must not fail a layout change, showing the form or a key
-  // press: a panel whose markup raises offers no link to the keyboard, and
-  // its error is reported where the panel is painted.
-  try {
-    return MarkupLinks(FCanvas, panel.Text(), PanelRect(Index), FImages, FURLColor);
-  } catch (const Exception&) {
-    return {};
+  // press: a panel whose markup raises offers the links drawn before the
+  // failure, and its error is reported where the panel is painted.
+  kept = TLinkLayout{};
+  std::exception_ptr error;
+  links = MarkupLinks(FCanvas, panel.Text(), made.Rect, FImages, FURLColor, &error);
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception&) {
+    }
   }
+  kept = made;
+  return links;
 }
 
 std::vector<TBarLink> TGlimraBar::KeyboardLinks() {
   std::vector<TBarLink> links;
   const std::int32_t count = HandleAllocated() ? std::min(FPanels.Count(), kMaxPanelParts) : 0;
   for (std::int32_t i = 0; i < count; ++i)
-    for (TMarkupLink& link : PanelLinks(i)) links.push_back(TBarLink{i, std::move(link)});
+    for (const TMarkupLink& link : PanelLinks(i)) links.push_back(TBarLink{i, link});
   return links;
 }
 
@@ -510,7 +530,7 @@ void TGlimraBar::MoveFocus(std::int32_t To) {
 // Qt owns the object it is given and deletes it with the window's widget.
 void TGlimraBar::WMGetObject(TMessage& Message) {
   if (Message.LParam != OBJID_CLIENT) return Inherited(Message);
-  Message.Result = reinterpret_cast<LRESULT>(new TBarAccessible(Handle()->Widget()));
+  Message.Result = reinterpret_cast<LRESULT>(TBarAccessible::Make(Handle()->Widget()));
 }
 
 void TGlimraBar::WMSetFocus(TMessage& Message) {

@@ -97,9 +97,12 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   // where the panels draw them; what Tab moves through. Without a window
   // there are none.
   std::vector<TBarLink> KeyboardLinks();
-  // The links of one formatted panel, or none (also when its markup raises an
-  // error); laid out as KeyboardLinks.
-  std::vector<TMarkupLink> PanelLinks(std::int32_t Index);
+  // The links of one formatted panel, laid out as KeyboardLinks; for a panel
+  // whose markup raises an error, those drawn before the failure. The layout
+  // is kept until the panel's text or style, its part, the bar's font or its
+  // image list changes, so asking again costs no layout; the reference holds
+  // until the next call.
+  const std::vector<TMarkupLink>& PanelLinks(std::int32_t Index);
   // The rectangle a panel draws in: its part inside the border.
   TRect PanelRect(std::int32_t Index);
   // The index in KeyboardLinks of the link with the keyboard's focus rectangle,
@@ -194,6 +197,19 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   bool FAnchorHint = false;
   std::int32_t FFocusLink = -1;
   std::vector<TLinkState> FLinkPanels;
+  // The links of a panel, with what their layout was made from.
+  struct TLinkLayout {
+    std::uint64_t TextStamp = 0;
+    TRect Rect{};
+    std::uint64_t FontGeneration = 0;
+    const TCustomImageList* Images = nullptr;
+    std::int32_t ImageWidth = 0;
+    std::int32_t ImageHeight = 0;
+    std::int32_t ImageCount = 0;
+    TColor LinkColor = clBlue;
+    bool operator==(const TLinkLayout&) const = default;
+  };
+  std::vector<std::pair<TLinkLayout, std::vector<TMarkupLink>>> FPanelLinks;
 };
 
 // Makes TGlimraBar and its panel classes known to the component streaming.

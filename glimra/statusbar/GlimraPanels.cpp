@@ -1,5 +1,7 @@
 #include "glimra/statusbar/GlimraPanels.h"
 
+#include <atomic>
+
 #include "glimra/platform/ClassRegistry.h"
 
 namespace glimra {
@@ -64,12 +66,22 @@ void TProgressStyle::SetPosition(std::int32_t Value) {
 
 // ---------------------------------------------------------------- TGlimraPanel
 
+namespace {
+
+std::uint64_t NextTextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 // The collection adopts a panel only once it is fully built, so the report of
 // its insertion already sees the width of 50 and the formats.
 TGlimraPanel::TGlimraPanel()
     : FDateFormat("mm/dd/yyyy"),
       FTimeFormat("hh:mm:ss"),
-      FProgress(std::make_unique<TProgressStyle>(*this)) {}
+      FProgress(std::make_unique<TProgressStyle>(*this)),
+      FTextStamp(NextTextStamp()) {}
 
 TGlimraPanel::~TGlimraPanel() = default;
 
@@ -113,12 +125,14 @@ void TGlimraPanel::SetParentBiDiMode(bool Value) {
 void TGlimraPanel::SetStyle(TGlimraPanelStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
+  FTextStamp = NextTextStamp();
   Changed(false);
 }
 
 void TGlimraPanel::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
+  FTextStamp = NextTextStamp();
   Changed(false);
 }
 

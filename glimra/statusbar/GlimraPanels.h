@@ -125,6 +125,11 @@ class TGlimraPanel : public TCollectionItem {
   bool TextPending() const { return FTextPending; }
   void SetTextPending(bool Value) { FTextPending = Value; }
 
+  // A number no other panel has had, drawn anew at every change of Text or
+  // Style, so that what is worked out from them can be kept until it is
+  // stale without comparing the text.
+  std::uint64_t TextStamp() const { return FTextStamp; }
+
  private:
   TAlignment FAlignment = taLeftJustify;
   TGlimraPanelBevel FBevel = pbLowered;
@@ -137,6 +142,7 @@ class TGlimraPanel : public TCollectionItem {
   std::unique_ptr<TProgressStyle> FProgress;
   std::string FHint;
   bool FTextPending = false;
+  std::uint64_t FTextStamp;
 };
 
 // The bar's panels. Reports go to the bar: all items to SyncPanels(True,

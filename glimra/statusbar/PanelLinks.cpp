@@ -37,15 +37,22 @@ std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& B
     return hit ? anchor : std::string();
   } catch (...) {
     if (!Error) throw;
-    // The renderer records a hit as soon as it meets it.
     *Error = std::current_exception();
-    return anchor;
   }
+  // The renderer records a hit as soon as its measuring meets it, also on
+  // the line that then fails and is never drawn; only a link drawn before the
+  // failure answers.
+  std::exception_ptr again;
+  for (const TMarkupLink& link : MarkupLinks(Canvas, Markup, Bounds, Images, LinkColor, &again))
+    for (const TRect& box : link.Boxes)
+      if (box.Left < At.x && At.x < box.Right && box.Top < At.y && At.y < box.Bottom)
+        return link.Href;
+  return std::string();
 }
 
 bool OpensThroughShell(std::string_view Href) {
   return StartsWithNoCase(Href, "http://") || StartsWithNoCase(Href, "https://") ||
-         Href.starts_with("mailto:");
+         StartsWithNoCase(Href, "mailto:");
 }
 
 }  // namespace glimra

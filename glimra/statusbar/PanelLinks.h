@@ -23,15 +23,16 @@ std::int32_t PartAtX(HWND Window, std::int32_t Count, std::int32_t X);
 
 // The href of the link that Markup, laid out in Bounds as a panel paint lays
 // it out, has under At; empty when there is none. Nothing is drawn.
-// With Error given, markup that fails part way does not raise: the link
-// found before the failure is the answer, and the error lands in Error.
+// With Error given, markup that fails part way does not raise: the answer is
+// the link drawn before the failure under At (a line that fails is not drawn
+// at all), and the error lands in Error.
 std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& Bounds,
                         TCustomImageList* Images, TColor LinkColor, TPoint At,
                         std::exception_ptr* Error = nullptr);
 
 // Web and mail addresses go to the desktop's opener; everything else is the
-// application's to handle. Only an href that begins with "http://" or
-// "https://" (in any letter case) or with "mailto:" qualifies: other schemes
+// application's to handle. Only an href that begins with "http://",
+// "https://" or "mailto:" (in any letter case) qualifies: other schemes
 // and local files could run programs, and a relative path may contain "://".
 bool OpensThroughShell(std::string_view Href);
 

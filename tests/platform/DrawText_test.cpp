@@ -66,6 +66,45 @@ TEST_F(DrawText, CalcRectMeasuresWithoutDrawing) {
   EXPECT_EQ(bitmap.Image(), before);
 }
 
+// Lines wider than the rectangle break at blanks, which the break swallows,
+// and a word wider than the rectangle where it must; one line never breaks.
+TEST_F(DrawText, WordBreakBreaksLongLines) {
+  const int line = metrics().height();
+  struct Case {
+    std::string text;
+    UINT format;
+    int wrap;
+    int width;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"one two three", DT_WORDBREAK, width("one two"), width("one two"), 2},
+      {"one two three", DT_WORDBREAK, width("one two three"), width("one two three"), 1},
+      {"one   two", DT_WORDBREAK, width("one t"), width("one"), 2},
+      {"  one two", DT_WORDBREAK, width("  one"), width("  one"), 2},
+      {"cd\ncd cd", DT_WORDBREAK, width("cd"), width("cd"), 3},
+      {"abcdefgh", DT_WORDBREAK, width("abcd"), width("abcd"), 2},
+      {"abcd", DT_WORDBREAK, 0, width("a"), 4},
+      {"&one &two", DT_WORDBREAK, width("one"), width("one"), 2},
+      {"", DT_WORDBREAK, 10, 0, 1},
+      {"one two three", DT_WORDBREAK | DT_SINGLELINE, 5, width("one two three"), 1},
+      {"one two three", 0, 5, width("one two three"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " in " + std::to_string(c.wrap));
+    TRect rect{7, 5, 7 + c.wrap, 6};
+    EXPECT_EQ(DrawTextA(dc(), c.text.c_str(), -1, &rect, c.format | DT_CALCRECT), c.lines * line);
+    EXPECT_EQ(rect, (TRect{7, 5, 7 + c.width, 5 + c.lines * line}));
+  }
+  // Drawn where it was measured: the second line holds the ink of "two".
+  TRect rect{0, 0, width("one"), 60};
+  DrawTextA(dc(), "one two", -1, &rect, DT_WORDBREAK);
+  int ink = 0;
+  for (int y = line; y < 2 * line; ++y)
+    for (int x = 0; x < width("two"); ++x) ink += qGray(pixel(x, y)) < 128;
+  EXPECT_GT(ink, 10);
+}
+
 TEST_F(DrawText, CountLimitsTheText) {
   TRect rect;
   DrawTextA(dc(), "abc\0def", 2, &rect, DT_CALCRECT);

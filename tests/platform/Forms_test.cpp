@@ -382,6 +382,14 @@ TEST_F(FormsTest, LabelsSizeThemselvesAndClick) {
   EXPECT_GT(ink, 20);
   EXPECT_EQ(picture.pixelColor(label.Left() + label.Width() + 2, label.Top()),
             ColorToQColor(clBtnFace));
+
+  // A label that wraps keeps its width and grows in height.
+  const std::int32_t oneLine = label.Height();
+  label.SetWordWrap(true);
+  label.SetBounds(20, 30, 60, 5);
+  label.SetCaption("A caption that wraps");
+  EXPECT_LE(label.Width(), 60);
+  EXPECT_GE(label.Height(), 2 * oneLine);
 }
 
 TEST_F(FormsTest, SpeedButtonsShowPressedAndClick) {

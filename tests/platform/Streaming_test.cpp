@@ -287,6 +287,20 @@ end
   EXPECT_EQ(WriteComponent(copy), expected);
 }
 
+// Components without names have only their class in the object line, and
+// read back so.
+TEST_F(StreamingTest, ComponentsWithoutNamesSurviveARoundTrip) {
+  auto& w = form.Create<TWidget>();
+  w.Parent = &form;
+  w.Count = 3;
+  const std::string written = WriteComponent(form);
+  EXPECT_EQ(written.rfind("object TTestForm\n", 0), 0u) << written;
+  EXPECT_NE(written.find("\n  object TWidget\n"), std::string::npos) << written;
+  TTestForm copy(nullptr);
+  ReadComponent(written, copy);
+  EXPECT_EQ(WriteComponent(copy), written);
+}
+
 TEST_F(StreamingTest, BoundEventsAndLongStringsSurviveARoundTrip) {
   std::string caption;
   for (int i = 0; i < 150; ++i)
@@ -465,6 +479,8 @@ const MalformedCase kMalformed[] = {
     {"object F: TTestForm\n  Caption = 'x'\n  object 1A: TWidget\n  end\nend",
      "Line 3: expected component name but found '1A'"},
     {"object F: TTestForm\n  Caption = 'x' ~\nend", "Line 2: expected 'end' but found '~'"},
+    {"object TTestForm\n  object TWidget TWidget\n  end\nend",
+     "Line 2: expected ':' but found 'TWidget'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Streaming, MalformedDescription, ::testing::ValuesIn(kMalformed));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Accessibility.h"
 #include "glimra/platform/Buttons.h"
 #include "glimra/platform/Forms.h"
@@ -175,6 +176,64 @@ TEST_F(BarAccessibilityTest, ChangesAreAnnouncedOnceWhenPainted) {
   EXPECT_EQ(seen.back().Type, QAccessible::Focus);
   EXPECT_EQ(seen.back().Name, "Vandrel");
   EXPECT_TRUE(accessible->child(0)->child(0)->state().focused);
+}
+
+// What a tool does with every object it meets.
+int Walk(QAccessibleInterface* node) {
+  int seen = 1;
+  (void)node->text(QAccessible::Name);
+  (void)node->text(QAccessible::Description);
+  (void)node->rect();
+  (void)node->state();
+  if (QAccessibleInterface* parent = node->parent()) (void)parent->indexOfChild(node);
+  for (int i = 0; i < node->childCount(); ++i) seen += Walk(node->child(i));
+  return seen;
+}
+
+// A tool reading a panel's links one after another lays the panel out once,
+// however many links there are; a change of what the layout depends on is
+// seen at the next question.
+TEST_F(BarAccessibilityTest, WalkingAPanelsLinksLaysItOutOnce) {
+  TGlimraPanel& panel = *bar->Panels().Items(0);
+  panel.SetWidth(30000);
+  for (const int links : {50, 200}) {
+    std::string text;
+    for (int i = 0; i < links; ++i) text += "<a href=\"l" + std::to_string(i) + "\">x</a> ";
+    panel.SetText(text);
+    form->GrabImage();
+    const std::uint64_t before = DocumentLayouts();
+    ASSERT_EQ(accessible->child(0)->childCount(), links);
+    Walk(accessible);
+    EXPECT_LE(DocumentLayouts() - before, 1u) << links << " links";
+  }
+  QAccessibleInterface* link = accessible->child(0)->child(1);
+  const QRect wide = link->rect();
+  panel.SetText("<a href=\"l0\">x</a> <a href=\"new\">new</a>");
+  EXPECT_EQ(link->text(QAccessible::Description), "new") << "a new text";
+  EXPECT_NE(link->rect(), wide);
+  const QRect narrow = link->rect();
+  bar->Font().SetSize(bar->Font().Size() * 2);
+  EXPECT_GT(link->rect().width(), narrow.width()) << "a new font";
+  panel.SetWidth(20);
+  EXPECT_EQ(accessible->child(0)->childCount(), 1) << "a part too narrow for the second line";
+}
+
+// A lock-key panel shows nothing while its key is off; a reader still hears
+// which key it is for.
+TEST_F(BarAccessibilityTest, LockKeyPanelsAreNamedByTheirKey) {
+  struct Case {
+    TGlimraPanelStyle style;
+    const char* text;
+    QString name;
+  };
+  for (const Case& c :
+       {Case{psCapsLock, "", "Caps Lock off"}, Case{psCapsLock, "CAP", "Caps Lock on"},
+        Case{psNumLock, "", "Num Lock off"}, Case{psScrollLock, "SCRL", "Scroll Lock on"}}) {
+    TGlimraPanel& panel = *bar->Panels().Items(1);
+    panel.SetStyle(c.style);
+    panel.SetText(c.text);
+    EXPECT_EQ(Name(accessible->child(1)), c.name);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryFile>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "glimra/platform/CommCtrl.h"
 #include "glimra/platform/Dialogs.h"
 #include "glimra/platform/Forms.h"
+#include "glimra/platform/Window.h"
 #include "glimra/statusbar/GlimraBar.h"
 
 namespace glimra {
@@ -106,6 +108,52 @@ TEST_F(BarErrorsTest, AFailingPanelIsReportedOnceAndTheRestOfTheBarWorks) {
       << "links before the failure and in other panels can be pressed";
   EXPECT_EQ(bar->Cursor(), crHandPoint);
   EXPECT_EQ(reports.size(), 1u);
+}
+
+// A picture that fails blanks its whole line, a link before it on that line
+// included: what is not drawn answers neither the mouse nor the keyboard,
+// and the line before it still does.
+TEST_F(BarErrorsTest, OnlyLinksDrawnBeforeTheFailureAnswer) {
+  const std::string bad = "<IMG src=\"file://" + text.fileName().toStdString() + "\">";
+  bar->Panels().Items(0)->SetText("<A href=\"first\">WWWW</A><BR><A href=\"lost\">WWWW</A> " + bad);
+  bar->Panels().Items(1)->SetText("<A href=\"second\">WWWW</A><BR><A href=\"third\">WWWW</A>");
+  const QImage picture = form->GrabImage();
+  std::vector<std::string> hrefs;
+  for (const TBarLink& link : bar->KeyboardLinks()) hrefs.push_back(link.Link.Href);
+  EXPECT_EQ(hrefs, (std::vector<std::string>{"first", "second", "third"}));
+
+  // The second line of panel 0 where panel 1 has its second link.
+  const TRect third = bar->KeyboardLinks()[2].Link.Boxes.at(0);
+  const TPoint lost{OnLink(0).x, (third.Top + third.Bottom) / 2};
+  const TPoint shown{OnLink(1).x, lost.y};
+  Move(lost);
+  EXPECT_EQ(bar->Cursor(), crDefault);
+  Press(lost);
+  Press(OnLink(0));
+  Press(shown);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"first", "third"}));
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+// Errors that differ without end: the first 32 of a control are reported,
+// then one line says that no more are shown, and the control stays quiet.
+TEST_F(BarErrorsTest, ManyDifferentErrorsEndInOneLine) {
+  bar->Panels().Clear();
+  form->SetBounds(0, 0, 2600, 90);
+  for (int i = 0; i < 40; ++i) {
+    TGlimraPanel& panel = bar->Panels().Add();
+    panel.SetWidth(60);
+    panel.SetText("<FONT size=\"z" + std::to_string(i) + "\">x</FONT>");
+  }
+  QWidget* window = bar->Handle()->Widget();
+  for (int i = 0; i < 5; ++i) {
+    window->repaint();
+    QCoreApplication::processEvents();
+  }
+  const std::string app = QCoreApplication::applicationName().toStdString();
+  ASSERT_EQ(reports.size(), 33u);
+  EXPECT_EQ(reports[31], app + ": Bar: 'z31' is not a valid integer value");
+  EXPECT_EQ(reports[32], app + ": Bar: further errors are not shown");
 }
 
 TEST_F(BarErrorsTest, TheApplicationsHandlerReceivesEveryFailure) {

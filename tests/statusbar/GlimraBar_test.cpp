@@ -559,5 +559,21 @@ end
   EXPECT_LT(written.find("SimplePanel"), written.find("URLColor"));
 }
 
+// A bar without a name, as the widget's is, is written as its class alone,
+// and that reads back.
+TEST(BarStreaming, ABarWithoutANameReadsBack) {
+  RegisterGlimraBarClasses();
+  TGlimraBar bar(nullptr);
+  bar.Panels().Add().SetText("<b>one</b>");
+  const std::string written = WriteComponent(bar);
+  EXPECT_EQ(written.rfind("object TGlimraBar\n", 0), 0u) << written;
+  TGlimraBar copy(nullptr);
+  ReadComponent(written, copy);
+  EXPECT_EQ(WriteComponent(copy), written);
+  EXPECT_EQ(copy.Name(), "");
+  ReadComponent("object : TGlimraBar\n  URLColor = clRed\nend\n", copy);
+  EXPECT_EQ(copy.URLColor(), clRed) << "as the writer once wrote it";
+}
+
 }  // namespace
 }  // namespace glimra

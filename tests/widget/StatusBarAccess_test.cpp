@@ -14,6 +14,7 @@
 
 #include "glimra/StatusBar.h"
 #include "glimra/platform/ShellApi.h"
+#include "glimra/platform/Types.h"
 
 namespace glimra {
 namespace {
@@ -79,6 +80,31 @@ TEST_F(StatusBarAccessTest, AToolFindsEveryPanelAndLinkFromTheMainWindow) {
   EXPECT_EQ(links[1]->text(QAccessible::Description), "https://example.org/");
   links[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(pressed, QStringList{"click about-dialog"});
+}
+
+// The widget and the bar inside it are one status bar to a tool: the
+// panels are the widget's own children.
+TEST_F(StatusBarAccessTest, TheWidgetIsTheOneStatusBar) {
+  std::vector<QAccessibleInterface*> bars;
+  Collect(QAccessible::queryAccessibleInterface(window.get()), QAccessible::StatusBar, bars);
+  ASSERT_EQ(bars.size(), 1u);
+  QAccessibleInterface* widget = bars[0];
+  EXPECT_EQ(widget->object(), bar);
+  ASSERT_GE(widget->childCount(), 2);
+  EXPECT_EQ(widget->child(0)->text(QAccessible::Name), "Ready & waiting");
+  EXPECT_EQ(widget->child(0)->parent(), widget);
+  EXPECT_EQ(widget->indexOfChild(widget->child(1)), 1);
+  EXPECT_EQ(widget->child(1)->child(0)->parent(), widget->child(1));
+
+  // The bar's window is made anew when its colour changes; the widget
+  // still speaks for it.
+  bar->control().SetColor(clRed);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget->child(1)->childCount(), 2);
+  edit->setFocus();
+  Press(Qt::Key_Tab);
+  ASSERT_NE(widget->focusChild(), nullptr);
+  EXPECT_EQ(widget->focusChild()->text(QAccessible::Name), "About");
 }
 
 TEST_F(StatusBarAccessTest, TabReachesTheLinkAndReturnPressesIt) {
