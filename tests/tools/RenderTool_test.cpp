@@ -185,7 +185,12 @@ TEST(RenderTool, FailuresGiveOneLineAndTheirExitStatus) {
       {{"--measure", "--scale", "-1", "x"}, 2, "--scale needs"},
       {{"--measure", "--images", "strip.bmp", "x"}, 2, "--images and --cell go together"},
       {{"--measure", "--bold=yes", "x"}, 2, "--bold takes no value"},
-      {{"-o", "/no/such/dir/out.png", "x"}, 2, "Cannot create file"},
+      {{"-o", "/no/such/dir/out.png", "x"},
+       2,
+       "Cannot create file \"/no/such/dir/out.png\": No such file or directory"},
+      {{"--measure", "--size", "99999999999x1", "x"}, 2, "--size is too large: '99999999999'"},
+      {{"--measure", "--size", "5x-99999999999", "x"}, 2, "--size is too small"},
+      {{"--measure", "--font-size", "99999999999", "x"}, 2, "--font-size is too large"},
       {{"--measure", "<FONT size=\"zz\">x"}, 1, "'zz' is not a valid integer value"},
       {{"--hit", "1,1", "a<FONT size=\"\">"}, 1, "is not a valid integer value"},
   };
@@ -360,7 +365,7 @@ TEST(RenderTool, RefusesEndlessHugeAndUnwritableFiles) {
        "into cells of 1x16384: 1025 cells do not fit in the picture budget"},
       {{"--measure", "--images", wide, "--cell", "1x16", "x"},
        "into cells of 1x16: 1000000 cells do not fit in the picture budget (67108864 bytes)"},
-      {{"-o", "/dev/full", "x"}, "Cannot create file \"/dev/full\""},
+      {{"-o", "/dev/full", "x"}, "Cannot create file \"/dev/full\": not a regular file"},
       {{"-o", fifo, "x"}, "Cannot create file"},
       {{"-o", out, "--size", "16384x1025", "x"}, "--size must hold at most 16777216 pixels"},
   };

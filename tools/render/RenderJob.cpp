@@ -147,10 +147,10 @@ void TRenderJob::Draw(std::string_view Markup) {
 }
 
 void TRenderJob::Save(const std::string& Path) {
-  try {
-    picture_.SaveToPngFile(Path);
-  } catch (const std::exception& e) {
-    throw TUsageError(e.what());
+  QString reason;
+  if (!SavePngFile(picture_.Image(), QString::fromLocal8Bit(Path.c_str()), &reason)) {
+    throw TUsageError(FormatMessage("Cannot create file \"%s\"", {Path}) + ": " +
+                      reason.toStdString());
   }
 }
 
