@@ -14,6 +14,7 @@
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/BmpReader.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/SysUtils.h"
 
 namespace {
 
@@ -79,5 +80,46 @@ void BM_RepaintPanelWithFilePictures(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RepaintPanelWithFilePictures)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// Panels, each naming a 4096 x 4096 picture of its own, more than the cache
+// holds together: after the first paints one stays cached and the others
+// are refused unread, so a repaint costs no decoding (it was some 66 ms for
+// two such pictures when they pushed each other out on every paint).
+void BM_RepaintPanelsWithLargePicturesThatDoNotFitTogether(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::vector<std::uint8_t> bytes = RunLengthBitmap(4096);
+  std::vector<std::string> panels;
+  for (int i = 0; i < state.range(0); ++i) {
+    const QString path = dir.filePath(QString("large%1.bmp").arg(i));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write the picture");
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    panels.push_back("<IMG src=\"file://" + path.toStdString() + "\">");
+  }
+  TBitmap bar;
+  bar.SetSize(400, 20);
+  std::string anchor, plain;
+  std::int32_t extentX = 0, extentY = 0;
+  const auto paint = [&] {
+    for (const std::string& markup : panels) {
+      try {
+        RenderMarkup(bar.Canvas(), markup, Rect(0, 0, 400, 20), nullptr, 0, 0, false, false, false,
+                     false, true, 1.0, clBlue, anchor, plain, extentX, extentY);
+      } catch (const EInvalidGraphic&) {
+        // Refused for room, as the bar reports it once.
+      }
+    }
+  };
+  // The paints that decode, each picture at most twice.
+  for (int i = 0; i < 3; ++i) paint();
+  for (auto _ : state) {
+    paint();
+    benchmark::DoNotOptimize(bar.Image().constBits());
+  }
+}
+BENCHMARK(BM_RepaintPanelsWithLargePicturesThatDoNotFitTogether)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

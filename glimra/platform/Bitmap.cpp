@@ -120,15 +120,26 @@ void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) 
   SetImage(OnGuiThread() ? TPictureCache::Shared().FromResource(name) : LoadBitmapResource(name));
 }
 
-bool SavePngFile(const QImage& Picture, const QString& Name) {
+bool SavePngFile(const QImage& Picture, const QString& Name, QString* Reason) {
   // Written beside the target and put in its place only when every byte is
   // on disk, so a failed write is a failure and leaves the old file. A device
   // or a pipe is no place for a picture: writing to one may never end, or
   // vanish unseen, and the new file must never be renamed over one.
+  const auto fail = [Reason](const QString& why) {
+    if (Reason) *Reason = why;
+    return false;
+  };
   const QFileInfo target(Name);
-  if (target.exists() && !target.isFile()) return false;
+  if (target.exists() && !target.isFile()) return fail(QStringLiteral("not a regular file"));
   QSaveFile file(Name);
-  return file.open(QIODevice::WriteOnly) && Picture.save(&file, "PNG") && file.commit();
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  if (!Picture.save(&file, "PNG")) {
+    return fail(file.error() != QFileDevice::NoError
+                    ? file.errorString()
+                    : QStringLiteral("the picture cannot be encoded"));
+  }
+  if (!file.commit()) return fail(file.errorString());
+  return true;
 }
 
 void TBitmap::SaveToPngFile(const std::string& path) {

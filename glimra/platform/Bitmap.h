@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +32,10 @@ using HINSTANCE = const void*;
 extern const HINSTANCE HInstance;
 
 // Writes a picture as a PNG file, all or nothing; false when the file cannot
-// be written or names something other than a regular file.
-bool SavePngFile(const QImage& Picture, const QString& Name);
+// be written or names something other than a regular file, with the reason
+// in Reason when one is given ("not a regular file", or the system's, such
+// as "No space left on device").
+bool SavePngFile(const QImage& Picture, const QString& Name, QString* Reason = nullptr);
 
 // An off-screen picture with a canvas of its own. A new bitmap is empty
 // (0 x 0); one that is given a new size is filled white. Sizes below 0 or

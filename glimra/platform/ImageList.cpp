@@ -63,9 +63,10 @@ std::int32_t TCustomImageList::Add(TBitmap& Image, TBitmap* Mask) {
   const QImage source = Image.Image().convertToFormat(QImage::Format_RGB32);
   const QImage mask = Mask && !Mask->Empty() ? Mask->Image() : QImage();
   const std::int32_t cells = std::max(1, source.width() / FWidth);
-  // Tall cells cut from a wide strip would multiply its size; together the
-  // new cells stay within the budget of one picture.
-  if (!FitsPictureBudget(FWidth, FHeight, cells))
+  // Tall cells cut from a wide strip would multiply its size, and many
+  // narrow ones would each cost a picture; together the new cells stay
+  // within the budget of one picture.
+  if (!FitsPictureBudgetAsCells(FWidth, FHeight, cells))
     throw EInvalidGraphic("Bitmap image is not valid");
   std::vector<QImage> pictures;
   pictures.reserve(static_cast<std::size_t>(cells));

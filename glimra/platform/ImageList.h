@@ -33,8 +33,9 @@ class TCustomImageList : public TComponent {
   // transparent, and a taller one is cut at the cell's bottom. With a Mask,
   // its dark pixels are the opaque ones and its light pixels transparent.
   // Returns the index of the first new picture, or -1 for an empty Image.
-  // New cells beyond the picture budget together raise EInvalidGraphic
-  // "Bitmap image is not valid", and the list stays as it was.
+  // New cells beyond the picture budget together, each counted with what a
+  // picture costs beside its pixels, raise EInvalidGraphic "Bitmap image is
+  // not valid", and the list stays as it was.
   std::int32_t Add(TBitmap& Image, TBitmap* Mask);
   // Draws picture Index with its transparency at (X, Y); a disabled picture
   // is drawn greyed. An index outside the list draws nothing.

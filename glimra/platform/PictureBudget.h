@@ -29,4 +29,19 @@ constexpr bool FitsPictureBudget(std::int64_t Width, std::int64_t Height, std::i
   return pixels == 0 || Count <= kPictureBudgetPixels / pixels;
 }
 
+// What one picture costs beside its pixels: its own header and the block
+// that holds its pixels. Cells cut from a strip are pictures of their own, so
+// a small strip cut into a million narrow cells would take hundreds of
+// megabytes that their pixels alone do not show.
+inline constexpr std::int64_t kPictureOverheadBytes = 1024;
+
+// True when Count cells of Width x Height, each a picture of its own, fit in
+// the budget together, each counted with its overhead.
+constexpr bool FitsPictureBudgetAsCells(std::int64_t Width, std::int64_t Height,
+                                        std::int64_t Count) {
+  if (!FitsPictureBudget(Width, Height, Count)) return false;
+  const std::int64_t each = Width * Height * 4 + kPictureOverheadBytes;
+  return Count <= kPictureBudgetBytes / each;
+}
+
 }  // namespace glimra

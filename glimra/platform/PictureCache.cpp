@@ -1,6 +1,7 @@
 #include "glimra/platform/PictureCache.h"
 
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "glimra/platform/BmpReader.h"
@@ -15,6 +16,10 @@ namespace {
 
 // What a remembered refusal costs beside its key.
 constexpr std::int64_t kRefusalBytes = 64;
+// Files whose pushed-out pictures are remembered at most, a few hundred
+// kilobytes of paths.
+constexpr std::size_t kMaxPushedOutFiles = 1024;
+constexpr std::string_view kFileKey = "file:";
 
 [[noreturn]] void NotValid() {
   throw EInvalidGraphic("Bitmap image is not valid");
@@ -58,6 +63,12 @@ struct TPictureCache::TEntry {
   TUse::iterator Use;
 };
 
+struct TPictureCache::TPushedOut {
+  TFileStamp Stamp;
+  int Times = 0;
+  TUse::iterator Order;
+};
+
 TPictureCache::TPictureCache(std::int64_t CapacityBytes) : capacity_(CapacityBytes) {}
 TPictureCache::~TPictureCache() = default;
 
@@ -81,9 +92,14 @@ QImage TPictureCache::Store(const TKey& Key, const TFileStamp& Stamp, QImage Pic
   }
   const std::int64_t bytes =
       static_cast<std::int64_t>(Key.size()) + (Valid ? Picture.sizeInBytes() : kRefusalBytes);
-  if (bytes > capacity_) return Picture;
+  TEntry entry{Stamp, Picture, Valid, bytes, {}};
+  if (bytes > capacity_) {
+    NotePushedOut(Key, entry);
+    return Picture;
+  }
   use_.push_front(Key);
-  entries_.emplace(Key, TEntry{Stamp, Picture, Valid, bytes, use_.begin()});
+  entry.Use = use_.begin();
+  entries_.emplace(Key, std::move(entry));
   bytes_ += bytes;
   Evict();
   return Picture;
@@ -93,9 +109,36 @@ void TPictureCache::Evict() {
   while (bytes_ > capacity_ && use_.size() > 1) {
     const auto last = entries_.find(use_.back());
     bytes_ -= last->second.Bytes;
+    NotePushedOut(last->first, last->second);
     entries_.erase(last);
     use_.pop_back();
   }
+}
+
+// Only large file pictures are counted: decoding them again is what makes a
+// repaint slow, while resources are small and cannot change.
+void TPictureCache::NotePushedOut(const TKey& Key, const TEntry& Entry) {
+  if (!Entry.Valid || Entry.Bytes * kLargeShare <= capacity_ || !Key.starts_with(kFileKey)) return;
+  auto [found, fresh] = pushedOut_.try_emplace(Key);
+  TPushedOut& pushed = found->second;
+  if (fresh) {
+    pushedOrder_.push_front(Key);
+  } else {
+    pushedOrder_.splice(pushedOrder_.begin(), pushedOrder_, pushed.Order);
+  }
+  pushed.Order = pushedOrder_.begin();
+  pushed.Times = !fresh && pushed.Stamp == Entry.Stamp ? pushed.Times + 1 : 1;
+  pushed.Stamp = Entry.Stamp;
+  if (pushedOrder_.size() > kMaxPushedOutFiles) {
+    pushedOut_.erase(pushedOrder_.back());
+    pushedOrder_.pop_back();
+  }
+}
+
+bool TPictureCache::CannotStay(const TKey& Key, const TFileStamp& Stamp) const {
+  const auto found = pushedOut_.find(Key);
+  return found != pushedOut_.end() && found->second.Stamp == Stamp &&
+         found->second.Times >= kMaxPushOuts;
 }
 
 QImage TPictureCache::Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp) {
@@ -111,12 +154,13 @@ QImage TPictureCache::Decode(const QByteArray& Bytes, const TKey& Key, const TFi
 }
 
 QImage TPictureCache::FromFile(const std::string& Path) {
-  const TKey key = "file:" + Path;
+  const TKey key = std::string(kFileKey) + Path;
   if (const std::optional<TFileStamp> stamp = RegularFileStamp(AnsiToQString(Path))) {
     if (const TEntry* entry = Find(key, *stamp)) {
       if (!entry->Valid) NotValid();
       return entry->Picture;
     }
+    if (CannotStay(key, *stamp)) NotValid();
   }
   TFileStamp stamp;
   const QByteArray bytes = ReadBitmapFile(Path, stamp);
@@ -138,6 +182,8 @@ void TPictureCache::Clear() {
   entries_.clear();
   use_.clear();
   bytes_ = 0;
+  pushedOut_.clear();
+  pushedOrder_.clear();
 }
 
 QImage LoadBitmapFile(const std::string& Path) {

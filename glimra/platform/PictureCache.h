@@ -17,13 +17,21 @@ namespace glimra {
 // identity), so a file that changes is read anew; a file that is not a valid
 // bitmap is remembered as such and raises the same error without being read
 // again. The least recently used pictures go first once the cache holds more
-// than its capacity. Used on the GUI thread only, which is where pictures are
-// drawn; it does no locking.
+// than its capacity. A large picture of a file that has been pushed out twice
+// cannot stay cached beside the pictures in use: while the file stays the
+// same it is refused as not valid without being read, so that repainting
+// pictures that do not fit together decodes each at most twice. Used on the
+// GUI thread only, which is where pictures are drawn; it does no locking.
 class TPictureCache {
  public:
   // A picture at the whole budget fits, with room for the small pictures a
   // bar shows beside it.
   static constexpr std::int64_t kDefaultCapacityBytes = std::int64_t{96} * 1024 * 1024;
+  // A picture is large when it takes more than this share of the capacity;
+  // smaller ones cost little to decode again and are never refused for room.
+  static constexpr std::int64_t kLargeShare = 64;
+  // How often a large picture may be pushed out before it is refused.
+  static constexpr int kMaxPushOuts = 2;
 
   explicit TPictureCache(std::int64_t CapacityBytes = kDefaultCapacityBytes);
   ~TPictureCache();
@@ -34,7 +42,8 @@ class TPictureCache {
   static TPictureCache& Shared();
 
   // The picture of a bitmap file (a path in the ANSI code page), with the
-  // errors of TBitmap::LoadFromFile.
+  // errors of TBitmap::LoadFromFile; a large picture that cannot stay cached
+  // raises EInvalidGraphic too.
   QImage FromFile(const std::string& Path);
   // The picture of a bitmap resource, with the errors of
   // TBitmap::LoadFromResourceName.
@@ -50,17 +59,24 @@ class TPictureCache {
   struct TEntry;
   using TKey = std::string;
   using TUse = std::list<TKey>;
+  struct TPushedOut;
 
   const TEntry* Find(const TKey& Key, const TFileStamp& Stamp);
   QImage Store(const TKey& Key, const TFileStamp& Stamp, QImage Picture, bool Valid);
   void Evict();
   QImage Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp);
+  void NotePushedOut(const TKey& Key, const TEntry& Entry);
+  bool CannotStay(const TKey& Key, const TFileStamp& Stamp) const;
 
   std::int64_t capacity_;
   std::int64_t bytes_ = 0;
   std::int64_t decodes_ = 0;
   std::map<TKey, TEntry> entries_;
   TUse use_;  // most recently used first
+  // Files whose large pictures were pushed out, most recent first; the
+  // oldest are forgotten beyond a fixed number.
+  std::map<TKey, TPushedOut> pushedOut_;
+  TUse pushedOrder_;
 };
 
 // The same pictures read and decoded every time, for other threads.

@@ -6,6 +6,7 @@
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/PictureBudget.h"
 
 namespace glimra {
 namespace {
@@ -155,6 +156,17 @@ TEST(TCustomImageList, CellsBeyondTheBudgetAreRefusedAndTheListKept) {
     EXPECT_STREQ(e.what(), "Bitmap image is not valid");
   }
   EXPECT_EQ(list.Count(), 2);
+
+  // Narrow cells each cost a picture beside their pixels: 64 bytes of
+  // pixels and 1 KB of overhead a cell.
+  list.SetHeight(16);
+  const std::int32_t most = static_cast<std::int32_t>(kPictureBudgetBytes / (64 + 1024));
+  strip.SetSize(most + 1, 1);
+  EXPECT_THROW(list.Add(strip, nullptr), EInvalidGraphic);
+  EXPECT_EQ(list.Count(), 0);
+  strip.SetSize(most, 1);
+  EXPECT_EQ(list.Add(strip, nullptr), 0);
+  EXPECT_EQ(list.Count(), most);
 }
 
 }  // namespace

@@ -104,6 +104,51 @@ TEST_F(PictureCacheTest, DropsTheLeastRecentlyUsedBeyondItsCapacity) {
   EXPECT_EQ(cache.Decodes(), 4);
 }
 
+// Three pictures that do not fit together, asked for in turn as the panels
+// of a bar repainted over and over: each is decoded at most twice, then one
+// stays cached and the others are refused unread until their files change.
+TEST_F(PictureCacheTest, PicturesThatCannotStayTogetherAreDecodedAtMostTwice) {
+  const std::vector<std::string> paths = {Write("a.bmp", SolidFile(16, 16, 1)),
+                                          Write("b.bmp", SolidFile(16, 16, 2)),
+                                          Write("c.bmp", SolidFile(16, 16, 3))};
+  TPictureCache cache(16 * 16 * 4 + 200);  // one at a time
+  std::vector<int> refused(paths.size(), 0);
+  for (int paint = 0; paint < 50; ++paint) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      try {
+        EXPECT_EQ(cache.FromFile(paths[i]).pixel(0, 0), qRgb(static_cast<int>(i) + 1, 0, 0));
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+        ++refused[i];
+      }
+    }
+  }
+  EXPECT_LE(cache.Decodes(), 2 * static_cast<std::int64_t>(paths.size()));
+  EXPECT_GT(refused[0], 45);
+  EXPECT_GT(refused[1], 45);
+  EXPECT_EQ(refused[2], 0) << "the last one stays";
+
+  // A changed file is a new picture.
+  Write("a.bmp", SolidFile(16, 16, 9));
+  Touch(paths[0], 10);
+  EXPECT_EQ(cache.FromFile(paths[0]).pixel(0, 0), qRgb(9, 0, 0));
+  cache.Clear();
+  EXPECT_EQ(cache.FromFile(paths[1]).pixel(0, 0), qRgb(2, 0, 0));
+}
+
+// Small pictures cost little to decode again: pushed out as often as room
+// asks, they are never refused for it.
+TEST_F(PictureCacheTest, SmallPicturesAreDecodedAgainAsOftenAsTheyArePushedOut) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 80; ++i)
+    paths.push_back(Write("s" + std::to_string(i) + ".bmp", SolidFile(16, 16, 5)));
+  // Room for some 70 of them; each under a sixty-fourth of the cache.
+  TPictureCache cache(TPictureCache::kLargeShare * (16 * 16 * 4 + 200));
+  for (int paint = 0; paint < 4; ++paint)
+    for (const std::string& path : paths) EXPECT_EQ(cache.FromFile(path).size(), QSize(16, 16));
+  EXPECT_EQ(cache.Decodes(), 4 * 80);
+}
+
 TEST_F(PictureCacheTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
   TPictureCache cache;
   const std::string pipe = dir_.filePath("pipe.bmp").toStdString();

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
@@ -183,7 +185,12 @@ TEST(RenderTool, FailuresGiveOneLineAndTheirExitStatus) {
       {{"--measure", "--scale", "-1", "x"}, 2, "--scale needs"},
       {{"--measure", "--images", "strip.bmp", "x"}, 2, "--images and --cell go together"},
       {{"--measure", "--bold=yes", "x"}, 2, "--bold takes no value"},
-      {{"-o", "/no/such/dir/out.png", "x"}, 2, "Cannot create file"},
+      {{"-o", "/no/such/dir/out.png", "x"},
+       2,
+       "Cannot create file \"/no/such/dir/out.png\": No such file or directory"},
+      {{"--measure", "--size", "99999999999x1", "x"}, 2, "--size is too large: '99999999999'"},
+      {{"--measure", "--size", "5x-99999999999", "x"}, 2, "--size is too small"},
+      {{"--measure", "--font-size", "99999999999", "x"}, 2, "--font-size is too large"},
       {{"--measure", "<FONT size=\"zz\">x"}, 1, "'zz' is not a valid integer value"},
       {{"--hit", "1,1", "a<FONT size=\"\">"}, 1, "is not a valid integer value"},
   };
@@ -263,6 +270,54 @@ TEST_F(RenderToolPictures, ColourAndBlinkOptionsReachTheRenderer) {
   EXPECT_EQ(CountColor(Draw({"--blink-off"}, blink), qRgb(255, 255, 255)), white);
 }
 
+// The library's bitmap reader judges bitmap files, also those that Qt's own
+// reader would take; other formats are Qt's.
+TEST_F(RenderToolPictures, StripsAreBitmapsAsTheLibraryReadsThemOrOtherFormatsOfQt) {
+  BmpFile honest;
+  honest.width = 2;
+  honest.height = 1;
+  honest.pixels = {0, 0, 255, 255, 0, 0, 0, 0};
+  BmpFile longer = honest, wideHeader = honest, early = honest, noMasks = honest;
+  longer.fileSize = 100000;
+  wideHeader.headerSize = 64;
+  early.pixelOffset = 20;
+  noMasks.bitCount = 32;
+  noMasks.compression = 3;
+  noMasks.pixels = {0, 0, 255, 0, 255, 0, 0, 0};
+  const auto write = [this](const char* name, const BmpFile& file) {
+    const QString path = dir.filePath(name);
+    const std::vector<std::uint8_t> bytes = file.Bytes();
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+  };
+  const QString markup = "<IMG src=\"idx:0\"><IMG src=\"idx:1\">";
+  const QImage expected = Draw({"--images", write("honest.bmp", honest), "--cell", "1x1"}, markup);
+  EXPECT_EQ(CountColor(expected, qRgb(255, 0, 0)), 1);
+  EXPECT_EQ(CountColor(expected, qRgb(0, 0, 255)), 1);
+  const QString strip = QString::fromStdString(DataPath("render-strip.bmp"));
+  const QString png = dir.filePath("strip.png");
+  ASSERT_TRUE(QImage(strip).save(png, "PNG"));
+  EXPECT_EQ(Draw({"--images", png, "--cell", "8x8"}, markup),
+            Draw({"--images", strip, "--cell", "8x8"}, markup));
+
+  // Four headers that Qt's reader takes and the library refuses.
+  const std::pair<const char*, BmpFile> refused[] = {{"longer.bmp", longer},
+                                                     {"header64.bmp", wideHeader},
+                                                     {"early.bmp", early},
+                                                     {"nomasks.bmp", noMasks}};
+  for (const auto& [name, file] : refused) {
+    const QString path = write(name, file);
+    const TRun run = RunTool({"--measure", "--images", path, "--cell", "1x1", "x"});
+    EXPECT_EQ(run.Exit, 2) << name;
+    EXPECT_NE(run.Err.find("glimra-render: cannot load --images " + path.toStdString() +
+                           ": Bitmap image is not valid\n"),
+              std::string::npos)
+        << run.Err;
+  }
+}
+
 // Input that never ends, never begins or is too large, output that cannot
 // be written and pictures beyond the budget: each is one line of error and
 // exit status 2, and nothing waits.
@@ -288,6 +343,14 @@ TEST(RenderTool, RefusesEndlessHugeAndUnwritableFiles) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   }
+  // A PNG of a few kilobytes that would be cut into a million cells, each a
+  // picture of its own: far more memory than its pixels show.
+  const QString wide = dir.filePath("wide.png");
+  {
+    QImage picture(1000000, 16, QImage::Format_Mono);
+    picture.fill(0);
+    ASSERT_TRUE(picture.save(wide, "PNG"));
+  }
   const QString out = dir.filePath("out.png");
   struct TCase {
     QStringList Args;
@@ -299,8 +362,10 @@ TEST(RenderTool, RefusesEndlessHugeAndUnwritableFiles) {
       {{"--measure", "--file", sparse}, "more than 16777216 bytes"},
       {{"--measure", "--images", fifo, "--cell", "8x8", "x"}, "not a regular file"},
       {{"--measure", "--images", strip, "--cell", "1x16384", "x"},
-       "into cells of 1x16384: Bitmap image is not valid"},
-      {{"-o", "/dev/full", "x"}, "Cannot create file \"/dev/full\""},
+       "into cells of 1x16384: 1025 cells do not fit in the picture budget"},
+      {{"--measure", "--images", wide, "--cell", "1x16", "x"},
+       "into cells of 1x16: 1000000 cells do not fit in the picture budget (67108864 bytes)"},
+      {{"-o", "/dev/full", "x"}, "Cannot create file \"/dev/full\": not a regular file"},
       {{"-o", fifo, "x"}, "Cannot create file"},
       {{"-o", out, "--size", "16384x1025", "x"}, "--size must hold at most 16777216 pixels"},
   };

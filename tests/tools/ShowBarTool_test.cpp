@@ -21,8 +21,9 @@ struct TRun {
 };
 
 // Always headless, so that the tool writes its picture and ends.
-TRun RunShowBar(const QStringList& args) {
+TRun RunShowBar(const QStringList& args, const QString& workingDirectory = {}) {
   QProcess process;
+  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("DISPLAY");
   environment.remove("WAYLAND_DISPLAY");
@@ -43,6 +44,14 @@ TEST(ShowBarTool, WritesThePictureAndRefusesWhatItCannotReadOrWrite) {
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_FALSE(QImage(picture).isNull());
 
+  // "--" ends the options, so that a form may be named like one.
+  const QString dashed = dir.filePath("-bar.dfm");
+  ASSERT_TRUE(QFile::copy(form, dashed));
+  const QString named = dir.filePath("dashed.png");
+  run = RunShowBar({"-o", named, "--", "-bar.dfm"}, dir.path());
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(QImage(named), QImage(picture));
+
   const QString fifo = dir.filePath("fifo");
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   struct TCase {
@@ -53,13 +62,49 @@ TEST(ShowBarTool, WritesThePictureAndRefusesWhatItCannotReadOrWrite) {
       {{"/dev/zero"}, "cannot read /dev/zero: not a regular file"},
       {{fifo}, "not a regular file"},
       {{"/no/such.dfm"}, "cannot read /no/such.dfm"},
-      {{form, "-o", "/dev/full"}, "cannot write /dev/full"},
-      {{form, "-o", fifo}, "cannot write"},
+      {{form, "-o", "/dev/full"}, "cannot write /dev/full: not a regular file"},
+      {{form, "-o", fifo}, "cannot write " + fifo.toStdString() + ": not a regular file"},
+      {{form, "-o", "/no/such/dir/bar.png"},
+       "cannot write /no/such/dir/bar.png: No such file or directory"},
+      {{"-bar.dfm"}, "usage: glimra-showbar"},
+      {{"--", form, "--"}, "usage: glimra-showbar"},
   };
   for (const TCase& c : cases) {
     run = RunShowBar(c.Args);
     EXPECT_EQ(run.Exit, 2) << c.Args.join(' ').toStdString() << ": " << run.Err;
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+}
+
+// The form is pictured whole, so its size is capped as glimra-render caps
+// --size: a description of a few bytes cannot ask for gigabytes.
+TEST(ShowBarTool, RefusesAFormTooLargeToPicture) {
+  QTemporaryDir dir;
+  struct TCase {
+    const char* Size;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"Width = 30000\n  Height = 30000",
+       "the form's size must lie between 1x1 and 16384x16384: '30000x30000'"},
+      {"Width = 16385\n  Height = 10",
+       "the form's size must lie between 1x1 and 16384x16384: '16385x10'"},
+      {"Width = 0\n  Height = 10", "the form's size must lie between 1x1 and 16384x16384: '0x10'"},
+      {"Width = 8000\n  Height = 8000",
+       "the form's size must hold at most 16777216 pixels: '8000x8000'"},
+  };
+  for (const TCase& c : cases) {
+    const QString form = dir.filePath("big.dfm");
+    QFile file(form);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("object F: TForm\n  ") + c.Size +
+               "\n  object Bar: TGlimraBar\n  end\nend\n");
+    file.close();
+    const QString picture = dir.filePath("big.png");
+    const TRun run = RunShowBar({form, "-o", picture});
+    EXPECT_EQ(run.Exit, 2) << c.Size << ": " << run.Err;
+    EXPECT_NE(run.Err.find("glimra-showbar: " + c.Message + "\n"), std::string::npos) << run.Err;
+    EXPECT_FALSE(QFile::exists(picture));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -44,8 +45,15 @@ void TRenderJob::ResetCanvas() {
 
 // The strip is a Windows bitmap file; other picture formats that Qt reads
 // are taken too, since scripts tend to have PNGs at hand. Either is read from
-// a regular file of bounded size and decoded within the picture budget.
+// a regular file of bounded size and decoded within the picture budget. A
+// bitmap file is the library's to judge: what its reader refuses is not
+// handed to Qt's, which takes headers the library rejects.
 namespace {
+
+bool IsWindowsBitmap(const QByteArray& bytes, QImageReader& reader) {
+  const QByteArray format = reader.format();
+  return bytes.startsWith("BM") || format == "bmp" || format == "dib";
+}
 
 QImage ReadStrip(const std::string& path) {
   QByteArray bytes;
@@ -70,6 +78,7 @@ QImage ReadStrip(const std::string& path) {
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(static_cast<int>(kPictureBudgetBytes / (1024 * 1024)));
+    if (IsWindowsBitmap(bytes, reader)) throw TUsageError(failed + e.what());
     const QSize size = reader.size();
     QImage other;
     if (size.isValid() && FitsPictureBudget(size.width(), size.height())) other = reader.read();
@@ -85,15 +94,22 @@ void TRenderJob::LoadImages() {
   const std::string& path = *options_.ImagesPath;
   strip_ = std::make_unique<TBitmap>();
   strip_->SetImage(ReadStrip(path));
+  const TSize cell = *options_.Cell;
+  const std::string failed = "cannot cut --images " + path + " into cells of " +
+                             std::to_string(cell.Width) + "x" + std::to_string(cell.Height) + ": ";
+  // As the image list counts them: each cell a picture of its own.
+  const std::int64_t cells = std::max(1, strip_->Width() / cell.Width);
+  if (!FitsPictureBudgetAsCells(cell.Width, cell.Height, cells)) {
+    throw TUsageError(failed + std::to_string(cells) + " cells do not fit in the picture budget (" +
+                      std::to_string(kPictureBudgetBytes) + " bytes)");
+  }
   images_ = std::make_unique<TImageList>(nullptr);
-  images_->SetWidth(options_.Cell->Width);
-  images_->SetHeight(options_.Cell->Height);
+  images_->SetWidth(cell.Width);
+  images_->SetHeight(cell.Height);
   try {
     images_->Add(*strip_, nullptr);
   } catch (const Exception& e) {
-    throw TUsageError("cannot cut --images " + path + " into cells of " +
-                      std::to_string(options_.Cell->Width) + "x" +
-                      std::to_string(options_.Cell->Height) + ": " + e.what());
+    throw TUsageError(failed + e.what());
   }
 }
 
@@ -131,10 +147,10 @@ void TRenderJob::Draw(std::string_view Markup) {
 }
 
 void TRenderJob::Save(const std::string& Path) {
-  try {
-    picture_.SaveToPngFile(Path);
-  } catch (const std::exception& e) {
-    throw TUsageError(e.what());
+  QString reason;
+  if (!SavePngFile(picture_.Image(), QString::fromLocal8Bit(Path.c_str()), &reason)) {
+    throw TUsageError(FormatMessage("Cannot create file \"%s\"", {Path}) + ": " +
+                      reason.toStdString());
   }
 }
 

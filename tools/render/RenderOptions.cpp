@@ -20,6 +20,10 @@ std::int32_t ParseInt(const std::string& Text, const std::string& What) {
   std::int32_t value = 0;
   const char* end = Text.data() + Text.size();
   const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
+  if (ec == std::errc::result_out_of_range && ptr == end) {
+    throw TUsageError(What + " is too " + (Text[0] == '-' ? "small" : "large") + ": '" + Text +
+                      "'");
+  }
   if (Text.empty() || ec != std::errc() || ptr != end) {
     throw TUsageError(What + " is not a whole number: '" + Text + "'");
   }
@@ -257,9 +261,12 @@ Rendering:
   -h, --help           show this text
 
 Limits: markup from --file or standard input is at most 16 MiB; an --images
-strip at most 65 MiB. Both must be regular files (or "-"): devices and pipes
-are refused, and so is -o on one. A picture (--size, a decoded image, the
-cells of a strip together) holds at most 16777216 pixels, 64 MiB.
+strip at most 65 MiB. Files named must be regular files: devices and named
+pipes are refused, and so is -o on one. Standard input ("-") is read to its
+end, from a pipe too. A picture (--size, a decoded image, the cells of a
+strip together, each cell counted with 1 KiB beside its pixels) holds at
+most 16777216 pixels, 64 MiB. A strip that is a Windows bitmap is read by
+the library's reader only; other formats (PNG and the like) by Qt's.
 
 Exit status: 0 on success, 1 when the markup raises an error (its message is
 printed), 2 for bad arguments, unreadable input or an unwritable picture.

@@ -1,7 +1,7 @@
 // glimra-showbar: shows the form of a form description with its status bar.
 // Without a display it writes a picture of the form instead and exits.
 //
-//   glimra-showbar FORM.dfm [-o PICTURE.png] [--codepage utf-8|1252]
+//   glimra-showbar [-o PICTURE.png] [--codepage utf-8|1252] [--] FORM.dfm
 #include <QApplication>
 #include <QByteArray>
 #include <QImage>
@@ -22,6 +22,7 @@
 #include "glimra/platform/FormClasses.h"
 #include "glimra/platform/FormReader.h"
 #include "glimra/platform/Forms.h"
+#include "glimra/platform/PictureBudget.h"
 #include "glimra/statusbar/GlimraBar.h"
 
 namespace {
@@ -29,7 +30,8 @@ namespace {
 using namespace glimra;
 
 // 1: the description does not read; 2: bad arguments, input that is no
-// readable regular file within the cap, or a picture that cannot be written.
+// readable regular file within the cap, a form too large to picture, or a
+// picture that cannot be written.
 constexpr int kReadFailed = 1;
 constexpr int kUsageFailed = 2;
 
@@ -46,21 +48,43 @@ struct TOptions {
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& Options) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "-o" && i + 1 < argc) {
+    if (optionsEnded || (!arg.empty() && arg[0] != '-')) {
+      // "--" ends the options, so that a form named "-x.dfm" can be given.
+      if (!Options.Form.empty() || arg.empty()) return false;
+      Options.Form = arg;
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-o" && i + 1 < argc) {
       Options.Picture = argv[++i];
     } else if (arg == "--codepage" && i + 1 < argc) {
       const std::string name = argv[++i];
       if (name != "utf-8" && name != "1252") return false;
       Options.CodePage = name == "1252" ? TCodePage::Windows1252 : TCodePage::Utf8;
-    } else if (Options.Form.empty() && !arg.empty() && arg[0] != '-') {
-      Options.Form = arg;
     } else {
       return false;
     }
   }
   return !Options.Form.empty();
+}
+
+// The form is pictured whole, so its size is capped as glimra-render caps
+// --size: a few bytes of description must not ask for gigabytes of picture.
+constexpr std::int32_t kMaxSide = 16384;
+
+void CheckFormSize(const TForm& Form) {
+  const std::int32_t width = Form.Width(), height = Form.Height();
+  const std::string size = "'" + std::to_string(width) + "x" + std::to_string(height) + "'";
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    throw TUsageError("the form's size must lie between 1x1 and " + std::to_string(kMaxSide) + "x" +
+                      std::to_string(kMaxSide) + ": " + size);
+  }
+  if (!FitsPictureBudget(width, height)) {
+    throw TUsageError("the form's size must hold at most " + std::to_string(kPictureBudgetPixels) +
+                      " pixels: " + size);
+  }
 }
 
 bool Headless() {
@@ -108,7 +132,7 @@ void OfferMethods(TForm& Form) {
 int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::cerr << "usage: glimra-showbar FORM.dfm [-o PICTURE.png] [--codepage utf-8|1252]\n";
+    std::cerr << "usage: glimra-showbar [-o PICTURE.png] [--codepage utf-8|1252] [--] FORM.dfm\n";
     return kUsageFailed;
   }
   SetAnsiCodePage(options.CodePage);  // before any text is handled
@@ -125,6 +149,7 @@ int main(int argc, char** argv) {
     Application->CreateForm(form);
     OfferMethods(*form);
     ReadComponent(text, *form);
+    CheckFormSize(*form);
   } catch (const TUsageError& e) {
     std::cerr << "glimra-showbar: " << e.what() << "\n";
     return kUsageFailed;
@@ -137,10 +162,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   const QImage picture = form->GrabImage();
-  const bool written = SavePngFile(picture, QString::fromLocal8Bit(options.Picture.c_str()));
+  QString reason;
+  const bool written =
+      SavePngFile(picture, QString::fromLocal8Bit(options.Picture.c_str()), &reason);
   Application->DestroyComponents();
   if (!written) {
-    std::cerr << "glimra-showbar: cannot write " << options.Picture << "\n";
+    std::cerr << "glimra-showbar: cannot write " << options.Picture << ": "
+              << reason.toLocal8Bit().toStdString() << "\n";
     return kUsageFailed;
   }
   std::cout << "Wrote " << options.Picture << std::endl;
