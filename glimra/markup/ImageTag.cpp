@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glimra/markup/Attributes.h"
+#include "glimra/markup/PictureSources.h"
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/Bitmap.h"
@@ -124,6 +125,16 @@ void PlaceFile(TImageStep& step, const std::string& path) {
   PlaceBitmap(step, bitmap);
 }
 
+// A picture the program named; an unknown name is no picture.
+void PlaceNamed(TImageStep& step, const std::string& name) {
+  if (!step.State.Pictures) return;
+  const QImage* picture = step.State.Pictures->Find(name);
+  if (!picture) return;
+  TBitmap bitmap;
+  bitmap.SetImage(*picture);
+  PlaceBitmap(step, bitmap);
+}
+
 // The hit area is the picture's unscaled width from where it stands.
 void HitTest(TImageStep& step) {
   if (!step.State.InAnchor) return;
@@ -177,11 +188,28 @@ void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TL
   State.ImageHeight = 0;
 
   // Each test looks at the source as the earlier ones left it.
-  if (TakePrefix(source, "idx:")) PlaceListImage(step, source);
-  if (TakePrefix(source, "ssys:")) PlaceShellIcon(step, source, false);
-  if (TakePrefix(source, "lsys:")) PlaceShellIcon(step, source, true);
-  if (TakePrefix(source, "res://")) PlaceResource(step, source);
-  if (TakePrefix(source, "file://")) PlaceFile(step, source);
+  bool known = false;
+  if (TakePrefix(source, "idx:")) {
+    known = true;
+    PlaceListImage(step, source);
+  }
+  if (TakePrefix(source, "ssys:")) {
+    known = true;
+    PlaceShellIcon(step, source, false);
+  }
+  if (TakePrefix(source, "lsys:")) {
+    known = true;
+    PlaceShellIcon(step, source, true);
+  }
+  if (TakePrefix(source, "res://")) {
+    known = true;
+    PlaceResource(step, source);
+  }
+  if (TakePrefix(source, "file://")) {
+    known = true;
+    PlaceFile(step, source);
+  }
+  if (!known) PlaceNamed(step, source);
 
   HitTest(step);
   if (State.ScaleImages) {

@@ -101,8 +101,10 @@ const QImage& TBitmap::Image() {
 void TBitmap::SetImage(QImage image) {
   CheckSize(image.width(), image.height());
   ReleaseDevice();
-  if (!image.isNull() && image.format() != QImage::Format_RGB32)
-    image = image.convertToFormat(QImage::Format_RGB32);
+  // Pictures with an alpha channel keep it, premultiplied as Qt draws them.
+  const QImage::Format format =
+      image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  if (!image.isNull() && image.format() != format) image = image.convertToFormat(format);
   width_ = image.width();
   height_ = image.height();
   image_ = std::move(image);

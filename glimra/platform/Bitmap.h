@@ -68,7 +68,9 @@ class TBitmap : public TPersistent {
   // The picture as it stands, with every drawing made so far; a null image
   // while the bitmap is empty.
   const QImage& Image();
-  // Takes over a picture (converted to 32-bit RGB) and its size.
+  // Takes over a picture and its size: converted to 32-bit RGB, or to
+  // premultiplied 32-bit ARGB when it has an alpha channel, which it keeps,
+  // so that drawing it blends it over what is below.
   void SetImage(QImage image);
 
   void Assign(const TPersistent* Source) override;
