@@ -25,8 +25,7 @@ void TPictureSources::Add(const std::string& Name, const QImage& Picture) {
   const auto old = named_.find(Name);
   const std::int64_t others = bytes_ - (old == named_.end() ? 0 : PictureBytes(old->second));
   const std::int64_t bytes = PictureBytes(Picture);
-  if (!FitsPictureBudget(Picture.width(), Picture.height()) ||
-      others + bytes > kPictureBudgetBytes)
+  if (!FitsPictureBudget(Picture.width(), Picture.height()) || others + bytes > kPictureBudgetBytes)
     throw EOutOfResources("Out of system resources");
   QImage drawable = Drawable(Picture);
   if (drawable.isNull()) throw EOutOfResources("Out of system resources");

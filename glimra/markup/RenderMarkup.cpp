@@ -133,8 +133,7 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
                   std::int32_t HitX, std::int32_t HitY, bool HitTest, bool MeasureOnly,
                   bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
                   TColor LinkColor, std::string& AnchorHit, std::string& PlainText,
-                  std::int32_t& ExtentX, std::int32_t& ExtentY,
-                  const TPictureSources* Pictures) {
+                  std::int32_t& ExtentX, std::int32_t& ExtentY, const TPictureSources* Pictures) {
   return RenderDocument(Canvas, Markup, Bounds, Images, HitX, HitY, HitTest, MeasureOnly,
                         ScaleImages, KeepColors, BlinkOn, ImageScale, LinkColor, AnchorHit,
                         PlainText, ExtentX, ExtentY, nullptr, Pictures);
