@@ -39,4 +39,9 @@ class TPictureSources {
   std::int64_t bytes_ = 0;
 };
 
+// Whether pictures are read with Qt's readers; not without sources.
+inline bool ReadsQtImages(const TPictureSources* Sources) {
+  return Sources && Sources->Readers() == prQtImages;
+}
+
 }  // namespace glimra

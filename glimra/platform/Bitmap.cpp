@@ -116,6 +116,15 @@ void TBitmap::LoadFromFile(const std::string& path) {
   SetImage(OnGuiThread() ? TPictureCache::Shared().FromFile(path) : LoadBitmapFile(path));
 }
 
+void TBitmap::LoadFromImageFile(const std::string& path) {
+  SetImage(OnGuiThread() ? TPictureCache::Shared().FromImageFile(path) : LoadImageFile(path));
+}
+
+void TBitmap::LoadFromImageResource(const std::string& path) {
+  SetImage(OnGuiThread() ? TPictureCache::Shared().FromImageResource(path)
+                         : LoadImageResource(path));
+}
+
 void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) {
   if (instance != nullptr && instance != HInstance)
     throw EResNotFound(FormatMessage("Resource %s not found", {name}));
