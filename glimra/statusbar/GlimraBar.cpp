@@ -271,7 +271,7 @@ void TGlimraBar::MarkPanel(TGlimraPanel& Panel, std::int32_t Index) {
   TRect part;
   if (SendMessageA(Handle(), SB_GETRECT, static_cast<WPARAM>(Index),
                    reinterpret_cast<LPARAM>(&part)))
-    InvalidateRect(Handle(), &part, TRUE);
+    InvalidateRect(Handle(), &part, true);
 }
 
 void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
@@ -521,7 +521,7 @@ void TGlimraBar::UpdateTabStop(std::int32_t Index) {
 void TGlimraBar::InvalidateLink(const std::vector<TBarLink>& Links, std::int32_t Index) {
   if (Index < 0 || Index >= static_cast<std::int32_t>(Links.size())) return;
   const TRect part = PartRect(Handle(), Links[static_cast<std::size_t>(Index)].Panel);
-  InvalidateRect(Handle(), &part, TRUE);
+  InvalidateRect(Handle(), &part, true);
 }
 
 void TGlimraBar::MoveFocus(std::int32_t To) {
