@@ -177,10 +177,10 @@ void PlaceThemeIcon(TImageStep& step, const std::string& name, std::string_view 
   step.State.ImageHeight = *height;
   if (!step.DrawPass()) return;
   const TRect& work = step.Line.WorkRect;
-  const TRect target = step.State.ScaleImages
-                           ? step.StretchTo(*width, *height)
-                           : TRect{work.Left, work.Top, WrapAdd(work.Left, *width),
-                                   WrapAdd(work.Top, *height)};
+  const TRect target =
+      step.State.ScaleImages
+          ? step.StretchTo(*width, *height)
+          : TRect{work.Left, work.Top, WrapAdd(work.Left, *width), WrapAdd(work.Top, *height)};
   DrawThemeIcon(step.Canvas.Handle(), target, icon);
 }
 
