@@ -182,7 +182,9 @@ void TGlimraBar::PicturesChanged() {
   // picture shows or goes with it.
   FLinkPanels.clear();
   UpdateTabStop();
-  Invalidate();
+  // Erased first, as a changed panel text is: a picture that goes leaves no
+  // pixels behind.
+  if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
 }
 
 bool TGlimraBar::IsFontStored() const {

@@ -54,8 +54,8 @@ TEST(PictureReader, WindowsBitmapsAreTheOwnDecodersPictures) {
   test::BmpFile lying = f;
   lying.width = 1 << 20;
   const std::vector<std::uint8_t> bad = lying.Bytes();
-  ExpectNotValid(QByteArray(reinterpret_cast<const char*>(bad.data()),
-                            static_cast<qsizetype>(bad.size())));
+  ExpectNotValid(
+      QByteArray(reinterpret_cast<const char*>(bad.data()), static_cast<qsizetype>(bad.size())));
 }
 
 TEST(PictureReader, RefusesWhatNoReaderKnowsAndTruncatedPictures) {
