@@ -135,6 +135,7 @@ TEST_F(PictureSourcesTest, NamedPicturesDrawBlendedInEitherMode) {
 
 TEST_F(PictureSourcesTest, AMissingNameIsNoPictureAndNamesAreExact) {
   sources.Add("dot", test::AlphaPicture());
+  sources.Add("", test::AlphaPicture());
   for (const char* source : {"Dot", "dot ", "", "other"}) {
     EXPECT_EQ(Render(std::string("<IMG src=\"") + source + "\">"), 0) << source;
     EXPECT_TRUE(Untouched()) << source;
