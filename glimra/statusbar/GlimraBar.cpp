@@ -157,7 +157,7 @@ void TGlimraBar::SetImages(TCustomImageList* Value) {
     if (Value) Value->FreeNotification(this);
   }
   FImages = Value;
-  Invalidate();
+  PicturesChanged();
 }
 
 void TGlimraBar::SetPictureReaders(TPictureReaders Value) {

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Dialogs.h"
 #include "glimra/platform/Forms.h"
+#include "glimra/platform/ImageList.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/platform/SysUtils.h"
 #include "glimra/platform/Window.h"
@@ -115,6 +117,22 @@ TEST_F(BarPicturesTest, ALinkOfANamedPictureMakesTheBarATabStop) {
   ASSERT_EQ(bar->KeyboardLinks().size(), 1u);
   EXPECT_EQ(bar->AnchorAtPoint(PictureAt(0).x() + 1, PictureAt(0).y() + 1), "home");
   bar->RemovePicture("dot");
+  EXPECT_FALSE(bar->TabStop());
+}
+
+TEST_F(BarPicturesTest, AnImageListThatGoesLeavesNoPicturesBehind) {
+  TImageList images(nullptr);
+  TBitmap strip;
+  strip.SetImage(test::AlphaPicture().convertToFormat(QImage::Format_RGB32).scaled(16, 16));
+  images.Add(strip, nullptr);
+  AddPanel("<A href=\"list\"><IMG src=\"idx:0\"></A>");
+  form->Show();
+  const QImage without = Shown();
+  bar->SetImages(&images);
+  EXPECT_NE(test::DifferingPixels(Shown(), without), 0);
+  EXPECT_TRUE(bar->TabStop());
+  bar->SetImages(nullptr);
+  EXPECT_EQ(test::DifferingPixels(Shown(), without), 0);
   EXPECT_FALSE(bar->TabStop());
 }
 
