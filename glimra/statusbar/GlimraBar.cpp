@@ -157,7 +157,35 @@ void TGlimraBar::SetImages(TCustomImageList* Value) {
     if (Value) Value->FreeNotification(this);
   }
   FImages = Value;
-  Invalidate();
+  PicturesChanged();
+}
+
+void TGlimraBar::SetPictureReaders(TPictureReaders Value) {
+  if (Value == FPictures.Readers()) return;
+  FPictures.SetReaders(Value);
+  PicturesChanged();
+}
+
+void TGlimraBar::AddPicture(const std::string& Name, const QImage& Picture) {
+  FPictures.Add(Name, Picture);
+  PicturesChanged();
+}
+
+void TGlimraBar::RemovePicture(const std::string& Name) {
+  if (!FPictures.Find(Name)) return;
+  FPictures.Remove(Name);
+  PicturesChanged();
+}
+
+void TGlimraBar::PicturesChanged() {
+  // A picture's width moves the links after it, and a link that holds only a
+  // picture shows or goes with it.
+  FLinkPanels.clear();
+  FPanelLinks.clear();
+  UpdateTabStop();
+  // Erased first, as a changed panel text is: a picture that goes leaves no
+  // pixels behind.
+  if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
 }
 
 bool TGlimraBar::IsFontStored() const {
@@ -247,7 +275,7 @@ void TGlimraBar::MarkPanel(TGlimraPanel& Panel, std::int32_t Index) {
   TRect part;
   if (SendMessageA(Handle(), SB_GETRECT, static_cast<WPARAM>(Index),
                    reinterpret_cast<LPARAM>(&part)))
-    InvalidateRect(Handle(), &part, TRUE);
+    InvalidateRect(Handle(), &part, true);
 }
 
 void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
@@ -273,7 +301,8 @@ void TGlimraBar::SyncSimpleText() {
 void TGlimraBar::PaintPanel(TGlimraPanel& Panel, const TRect& Rect) {
   switch (Panel.Style()) {
     case psHTML:
-      PaintFormattedPanel(FCanvas, Panel.Text(), Rect, FImages, FTickCount > 5, FURLColor);
+      PaintFormattedPanel(FCanvas, Panel.Text(), Rect, FImages, FTickCount > 5, FURLColor,
+                          &FPictures);
       return;
     case psProgress:
       PaintProgressPanel(FCanvas, Panel.Progress(), Rect);
@@ -349,7 +378,7 @@ std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
   if (index < 0) return std::string();
   const TRect bounds = PartRect(Handle(), index);
   return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
-                     TPoint{X, Y});
+                     TPoint{X, Y}, nullptr, &FPictures);
 }
 
 std::string TGlimraBar::AnchorForInput(std::int32_t X, std::int32_t Y, std::exception_ptr& Error) {
@@ -357,7 +386,7 @@ std::string TGlimraBar::AnchorForInput(std::int32_t X, std::int32_t Y, std::exce
   if (index < 0) return std::string();
   const TRect bounds = PartRect(Handle(), index);
   return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
-                     TPoint{X, Y}, &Error);
+                     TPoint{X, Y}, &Error, &FPictures);
 }
 
 void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
@@ -445,7 +474,7 @@ const std::vector<TMarkupLink>& TGlimraBar::PanelLinks(std::int32_t Index) {
   // failure, and its error is reported where the panel is painted.
   kept = TLinkLayout{};
   std::exception_ptr error;
-  links = MarkupLinks(FCanvas, panel.Text(), made.Rect, FImages, FURLColor, &error);
+  links = MarkupLinks(FCanvas, panel.Text(), made.Rect, FImages, FURLColor, &error, &FPictures);
   if (error) {
     try {
       std::rethrow_exception(error);
@@ -515,7 +544,7 @@ void TGlimraBar::UpdateTabStop(std::int32_t Index) {
 void TGlimraBar::InvalidateLink(const std::vector<TBarLink>& Links, std::int32_t Index) {
   if (Index < 0 || Index >= static_cast<std::int32_t>(Links.size())) return;
   const TRect part = PartRect(Handle(), Links[static_cast<std::size_t>(Index)].Panel);
-  InvalidateRect(Handle(), &part, TRUE);
+  InvalidateRect(Handle(), &part, true);
 }
 
 void TGlimraBar::MoveFocus(std::int32_t To) {

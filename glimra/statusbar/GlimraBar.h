@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/markup/PictureSources.h"
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/Controls.h"
@@ -66,6 +67,18 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void SetURLColor(TColor Value) { FURLColor = Value; }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+
+  // How "file://" and "res://" pictures are read; prBitmaps, Windows bitmaps
+  // only, unless a program chooses otherwise. Neither published nor streamed.
+  TPictureReaders PictureReaders() const { return FPictures.Readers(); }
+  void SetPictureReaders(TPictureReaders Value);
+  // Named pictures, drawn by <IMG src="NAME"> where the source is none of
+  // the others; they count against the picture budget together (beyond it
+  // AddPicture raises EOutOfResources and changes nothing). A change repaints
+  // the panels.
+  void AddPicture(const std::string& Name, const QImage& Picture);
+  void RemovePicture(const std::string& Name);
+  const TPictureSources& PictureSources() const { return FPictures; }
 
   // Ticks seen so far, counting 0 .. 10 and around again.
   std::int32_t TickCount() const { return FTickCount; }
@@ -170,6 +183,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
     std::uint64_t FontGeneration = 0;
   };
   void UpdateTabStop();
+  void PicturesChanged();
   void UpdateTabStop(std::int32_t Index);
   void RefreshLinkState(std::int32_t Index, bool PartsMoved);
   void DecideTabStop();
@@ -192,6 +206,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   UINT_PTR FTimerId = 0;
   std::int32_t FTickCount = 0;
   TCustomImageList* FImages = nullptr;
+  TPictureSources FPictures;
   std::int32_t FHintPanel = -1;
   std::string FLastAnchor;
   bool FAnchorHint = false;

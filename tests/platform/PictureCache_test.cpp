@@ -136,6 +136,31 @@ TEST_F(PictureCacheTest, PicturesThatCannotStayTogetherAreDecodedAtMostTwice) {
   EXPECT_EQ(cache.FromFile(paths[1]).pixel(0, 0), qRgb(2, 0, 0));
 }
 
+// Pictures read with Qt's readers are held to the same bound.
+TEST_F(PictureCacheTest, QtPicturesThatCannotStayTogetherAreDecodedAtMostTwice) {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 3; ++i) {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(qRgba(i, 0, 0, 255));
+    const std::string path = dir_.path().toStdString() + "/" + std::to_string(i) + ".png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    paths.push_back(path);
+  }
+  TPictureCache cache(16 * 16 * 4 + 200);
+  int refused = 0;
+  for (int paint = 0; paint < 50; ++paint) {
+    for (const std::string& path : paths) {
+      try {
+        cache.FromImageFile(path);
+      } catch (const EInvalidGraphic&) {
+        ++refused;
+      }
+    }
+  }
+  EXPECT_LE(cache.Decodes(), 2 * static_cast<std::int64_t>(paths.size()));
+  EXPECT_GT(refused, 90);
+}
+
 // Small pictures cost little to decode again: pushed out as often as room
 // asks, they are never refused for it.
 TEST_F(PictureCacheTest, SmallPicturesAreDecodedAgainAsOftenAsTheyArePushedOut) {
