@@ -57,7 +57,7 @@ class TBenchBar {
   }
 
   void Repaint() {
-    InvalidateRect(FBar->Handle(), nullptr, TRUE);
+    InvalidateRect(FBar->Handle(), nullptr, true);
     UpdateWindow(FBar->Handle());
   }
 

@@ -1012,7 +1012,7 @@ void StatusBar::paintEvent(QPaintEvent* e) {
   if (bar.HandleAllocated() && !barArea.isEmpty()) {
     const TRect area = Rect(barArea.left() - bar.Left(), barArea.top() - bar.Top(),
                             barArea.right() + 1 - bar.Left(), barArea.bottom() + 1 - bar.Top());
-    InvalidateRect(bar.Handle(), &area, TRUE);
+    InvalidateRect(bar.Handle(), &area, true);
   }
   QPainter painter(this);
   QStyleOption option;

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
+  libglib2.0-dev
 )
 
 # The fuzz step of the test command needs clang and its libFuzzer runtime;

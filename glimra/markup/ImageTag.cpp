@@ -1,12 +1,16 @@
 #include "glimra/markup/ImageTag.h"
 
+#include <QFileInfo>
+#include <QPainter>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "glimra/markup/Attributes.h"
+#include "glimra/markup/PictureSources.h"
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/Bitmap.h"
@@ -14,6 +18,7 @@
 #include "glimra/platform/Dib.h"
 #include "glimra/platform/FileApi.h"
 #include "glimra/platform/ImageList.h"
+#include "glimra/platform/PainterState.h"
 #include "glimra/platform/Resources.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/platform/SysUtils.h"
@@ -108,20 +113,103 @@ void PlaceBitmap(TImageStep& step, TBitmap& bitmap) {
   step.State.ImageHeight = bitmap.Height();
 }
 
+// With Qt's readers a name the module holds no bitmap for may name a
+// picture in Qt's resource system, with or without its leading ":/".
+std::string QtResourcePath(const std::string& name) {
+  return name.starts_with(":/") ? name : ":/" + name;
+}
+
 void PlaceResource(TImageStep& step, const std::string& name) {
   // A name with a zero byte would be looked up cut short.
   if (name.find('\0') != std::string::npos) return;
-  if (FindResourceA(HInstance, name.c_str(), RT_BITMAP) == nullptr) return;
   TBitmap bitmap;
-  bitmap.LoadFromResourceName(HInstance, name);
+  if (FindResourceA(HInstance, name.c_str(), RT_BITMAP) != nullptr) {
+    bitmap.LoadFromResourceName(HInstance, name);
+  } else {
+    if (!ReadsQtImages(step.State.Pictures)) return;
+    const std::string path = QtResourcePath(name);
+    if (!QFileInfo(AnsiToQString(path)).isFile()) return;
+    bitmap.LoadFromImageResource(path);
+  }
   PlaceBitmap(step, bitmap);
 }
 
 void PlaceFile(TImageStep& step, const std::string& path) {
   if (path.find('\0') != std::string::npos || !FileExists(path)) return;
   TBitmap bitmap;
-  bitmap.LoadFromFile(path);
+  if (ReadsQtImages(step.State.Pictures))
+    bitmap.LoadFromImageFile(path);
+  else
+    bitmap.LoadFromFile(path);
   PlaceBitmap(step, bitmap);
+}
+
+// A whole number of pixels from 1 to kMaxIconSide in the tag, or nothing.
+constexpr std::int32_t kMaxIconSide = 1024;
+
+std::optional<std::int32_t> IconSide(std::string_view attributes, std::string_view name) {
+  const std::optional<std::string_view> value = AttributeValue(attributes, name, 1);
+  if (!value) return std::nullopt;
+  const std::optional<std::int32_t> side = TryStrToInt(std::string(*value));
+  if (!side || *side < 1 || *side > kMaxIconSide) return std::nullopt;
+  return side;
+}
+
+// The theme's icon, as large as the small shell icons unless the tag's width
+// or height say otherwise (one of them alone makes it square). An icon the
+// theme does not have is no picture.
+void PlaceThemeIcon(TImageStep& step, const std::string& name, std::string_view attributes) {
+  const QIcon icon = ThemeIcon(name);
+  if (icon.isNull()) return;
+  std::optional<std::int32_t> width = IconSide(attributes, "width");
+  std::optional<std::int32_t> height = IconSide(attributes, "height");
+  if (!width || !height) {
+    int cx = 0;
+    int cy = 0;
+    SHFILEINFOA info{};
+    ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(
+                              "", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)),
+                          &cx, &cy);
+    if (!width) width = height ? *height : cx;
+    if (!height) height = *width == cx ? cy : *width;
+  }
+  step.State.ImageWidth = *width;
+  step.State.ImageHeight = *height;
+  if (!step.DrawPass()) return;
+  const TRect& work = step.Line.WorkRect;
+  const TRect target =
+      step.State.ScaleImages
+          ? step.StretchTo(*width, *height)
+          : TRect{work.Left, work.Top, WrapAdd(work.Left, *width), WrapAdd(work.Top, *height)};
+  DrawThemeIcon(step.Canvas.Handle(), target, icon);
+}
+
+// A picture the program named; an unknown name is no picture.
+void PlaceNamed(TImageStep& step, const std::string& name) {
+  if (!step.State.Pictures) return;
+  const QImage* picture = step.State.Pictures->Find(name);
+  if (!picture) return;
+  TBitmap bitmap;
+  bitmap.SetImage(*picture);
+  PlaceBitmap(step, bitmap);
+}
+
+// A picture with an alpha channel, scaled into Rect and blended as an
+// unscaled one is drawn; the copy of device-independent bits would drop its
+// alpha. Nearest neighbour, mirrored for a rectangle turned inside out, as
+// StretchDIBits draws.
+void StretchBlendBitmap(TCanvas& Canvas, const TRect& Rect, const QImage& Picture) {
+  const double w = static_cast<double>(Rect.Right) - Rect.Left;
+  const double h = static_cast<double>(Rect.Bottom) - Rect.Top;
+  if (w == 0 || h == 0 || Picture.isNull()) return;
+  const QImage picture = w < 0 || h < 0 ? Picture.mirrored(w < 0, h < 0) : Picture;
+  const QRectF target(w < 0 ? Rect.Left + w : Rect.Left, h < 0 ? Rect.Top + h : Rect.Top,
+                      std::fabs(w), std::fabs(h));
+  QPainter& painter = Canvas.Handle()->Painter();
+  const TPainterState state(painter);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.drawImage(target, picture, QRectF(picture.rect()));
 }
 
 // The hit area is the picture's unscaled width from where it stands.
@@ -177,11 +265,31 @@ void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TL
   State.ImageHeight = 0;
 
   // Each test looks at the source as the earlier ones left it.
-  if (TakePrefix(source, "idx:")) PlaceListImage(step, source);
-  if (TakePrefix(source, "ssys:")) PlaceShellIcon(step, source, false);
-  if (TakePrefix(source, "lsys:")) PlaceShellIcon(step, source, true);
-  if (TakePrefix(source, "res://")) PlaceResource(step, source);
-  if (TakePrefix(source, "file://")) PlaceFile(step, source);
+  bool known = false;
+  if (TakePrefix(source, "idx:")) {
+    known = true;
+    PlaceListImage(step, source);
+  }
+  if (TakePrefix(source, "ssys:")) {
+    known = true;
+    PlaceShellIcon(step, source, false);
+  }
+  if (TakePrefix(source, "lsys:")) {
+    known = true;
+    PlaceShellIcon(step, source, true);
+  }
+  if (TakePrefix(source, "res://")) {
+    known = true;
+    PlaceResource(step, source);
+  }
+  if (TakePrefix(source, "file://")) {
+    known = true;
+    PlaceFile(step, source);
+  }
+  if (!known && ReadsQtImages(State.Pictures) && StartsWithNoCase(source, "icon:"))
+    PlaceThemeIcon(step, source.substr(5), attributes);
+  else if (!known)
+    PlaceNamed(step, source);
 
   HitTest(step);
   if (State.ScaleImages) {
@@ -193,6 +301,7 @@ void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TL
 }
 
 void StretchDrawBitmap(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap) {
+  if (Bitmap.Image().hasAlphaChannel()) return StretchBlendBitmap(Canvas, Rect, Bitmap.Image());
   std::uint32_t infoSize = 0;
   std::uint32_t imageSize = 0;
   GetDIBSizes(Bitmap, infoSize, imageSize);

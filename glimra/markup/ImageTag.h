@@ -10,7 +10,8 @@ class TBitmap;
 // The image branch of the tag step; Line.Markup begins with "<IMG" in any case.
 void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TLineContext& Line);
 
-// Draws the whole bitmap scaled into Rect, as an opaque copy.
+// Draws the whole bitmap scaled into Rect, as an opaque copy; a bitmap with
+// an alpha channel is blended instead.
 void StretchDrawBitmap(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap);
 
 // Draws (or only sizes) the shell's small or large icon for Path at (X, Y).

@@ -39,7 +39,7 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
                     bool MeasureOnly, bool ScaleImages, bool KeepColors, bool BlinkOn,
                     double ImageScale, TColor LinkColor, std::string& AnchorHit,
                     std::string& PlainText, std::int32_t& ExtentX, std::int32_t& ExtentY,
-                    std::vector<TMarkupLink>* Links) {
+                    std::vector<TMarkupLink>* Links, const TPictureSources* Pictures) {
   // Lines are taken from the front of this copy by moving a view over it;
   // every line's taken text is a prefix view of the same buffer.
   const std::string copy(Markup);
@@ -49,6 +49,7 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
   // the canvas keeps the font that was in effect.
   TRenderState State(AnchorHit, PlainText, ExtentX);
   InitState(State, Canvas, Bounds, Images, ScaleImages, KeepColors, BlinkOn, ImageScale, LinkColor);
+  State.Pictures = Pictures;
   TFont DrawFont;
   DrawFont.Assign(&Canvas.Font());
   TFont MeasureFont;
@@ -132,14 +133,15 @@ bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCusto
                   std::int32_t HitX, std::int32_t HitY, bool HitTest, bool MeasureOnly,
                   bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
                   TColor LinkColor, std::string& AnchorHit, std::string& PlainText,
-                  std::int32_t& ExtentX, std::int32_t& ExtentY) {
+                  std::int32_t& ExtentX, std::int32_t& ExtentY, const TPictureSources* Pictures) {
   return RenderDocument(Canvas, Markup, Bounds, Images, HitX, HitY, HitTest, MeasureOnly,
                         ScaleImages, KeepColors, BlinkOn, ImageScale, LinkColor, AnchorHit,
-                        PlainText, ExtentX, ExtentY, nullptr);
+                        PlainText, ExtentX, ExtentY, nullptr, Pictures);
 }
 
 std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
-                                     TCustomImageList* Images, TColor LinkColor) {
+                                     TCustomImageList* Images, TColor LinkColor,
+                                     const TPictureSources* Pictures) {
   std::vector<TMarkupLink> links;
   std::string anchor;
   std::string plain;
@@ -149,7 +151,8 @@ std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, T
   // are not wanted.
   RenderDocument(Canvas, Markup, Bounds, Images, Bounds.Left, Bounds.Top, /*HitTest=*/true,
                  /*MeasureOnly=*/false, /*ScaleImages=*/false, /*KeepColors=*/true,
-                 /*BlinkOn=*/true, 1.0, LinkColor, anchor, plain, extentX, extentY, &links);
+                 /*BlinkOn=*/true, 1.0, LinkColor, anchor, plain, extentX, extentY, &links,
+                 Pictures);
   // A link tag whose line ends before any of its text has nothing to show.
   std::erase_if(links, [](const TMarkupLink& link) { return link.Boxes.empty(); });
   return links;

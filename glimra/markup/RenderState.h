@@ -13,6 +13,7 @@
 namespace glimra {
 
 class TCustomImageList;
+class TPictureSources;
 struct TMarkupLink;
 
 // State of one RenderMarkup call, shared by the line renderer and the tag
@@ -24,6 +25,8 @@ struct TRenderState {
 
   TRect Bounds;
   TCustomImageList* Images = nullptr;
+  // Readers and named pictures; null reads bitmaps and knows no names.
+  const TPictureSources* Pictures = nullptr;
   bool ScaleImages = false;
   double ImageScale = 1.0;
   bool KeepColors = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "glimra/markup/Attributes.h"
+#include "glimra/markup/PictureSources.h"
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/CodePage.h"
@@ -140,7 +141,10 @@ void DrawBodyBackground(TCanvas& Canvas, TRenderState& State, std::string_view V
   if (!FileExists(path)) return;
   TClipScope clip(Canvas.Handle(), State);
   TBitmap bitmap;
-  bitmap.LoadFromFile(path);
+  if (ReadsQtImages(State.Pictures))
+    bitmap.LoadFromImageFile(path);
+  else
+    bitmap.LoadFromFile(path);
   clip.ClipTo(State.Bounds);
   DrawTiled(Canvas, State.Bounds, bitmap);
 }

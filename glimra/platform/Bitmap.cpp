@@ -101,8 +101,10 @@ const QImage& TBitmap::Image() {
 void TBitmap::SetImage(QImage image) {
   CheckSize(image.width(), image.height());
   ReleaseDevice();
-  if (!image.isNull() && image.format() != QImage::Format_RGB32)
-    image = image.convertToFormat(QImage::Format_RGB32);
+  // Pictures with an alpha channel keep it, premultiplied as Qt draws them.
+  const QImage::Format format =
+      image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  if (!image.isNull() && image.format() != format) image = image.convertToFormat(format);
   width_ = image.width();
   height_ = image.height();
   image_ = std::move(image);
@@ -112,6 +114,15 @@ void TBitmap::LoadFromFile(const std::string& path) {
   // The shared cache serves the thread that draws; bitmaps made elsewhere
   // read their pictures themselves.
   SetImage(OnGuiThread() ? TPictureCache::Shared().FromFile(path) : LoadBitmapFile(path));
+}
+
+void TBitmap::LoadFromImageFile(const std::string& path) {
+  SetImage(OnGuiThread() ? TPictureCache::Shared().FromImageFile(path) : LoadImageFile(path));
+}
+
+void TBitmap::LoadFromImageResource(const std::string& path) {
+  SetImage(OnGuiThread() ? TPictureCache::Shared().FromImageResource(path)
+                         : LoadImageResource(path));
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) {

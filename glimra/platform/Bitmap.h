@@ -59,6 +59,13 @@ class TBitmap : public TPersistent {
   // the GUI thread pictures come from the shared TPictureCache, so a file is
   // decoded once until it changes.
   void LoadFromFile(const std::string& path);
+  // Picture files of every format Qt reads (TPictureReader), alpha included;
+  // Windows bitmaps are read as LoadFromFile reads them. The errors, the
+  // budget and the shared cache are LoadFromFile's.
+  void LoadFromImageFile(const std::string& path);
+  // A picture of any such format in Qt's resource system (path ":/..."); a
+  // missing one raises EResNotFound.
+  void LoadFromImageResource(const std::string& path);
   // A bitmap resource of the module; a missing one raises EResNotFound.
   void LoadFromResourceName(HINSTANCE instance, const std::string& name);
   // An empty bitmap raises EInvalidGraphic "Cannot save an empty bitmap", a
@@ -68,7 +75,9 @@ class TBitmap : public TPersistent {
   // The picture as it stands, with every drawing made so far; a null image
   // while the bitmap is empty.
   const QImage& Image();
-  // Takes over a picture (converted to 32-bit RGB) and its size.
+  // Takes over a picture and its size: converted to 32-bit RGB, or to
+  // premultiplied 32-bit ARGB when it has an alpha channel, which it keeps,
+  // so that drawing it blends it over what is below.
   void SetImage(QImage image);
 
   void Assign(const TPersistent* Source) override;

@@ -141,7 +141,7 @@ bool OnGrip(HWND window, TPoint client) {
 void InvalidatePart(HWND window, const StatusData& data, UINT index) {
   const bool shown = (index == SB_SIMPLEID) == data.simpleMode;
   if (!shown) return;
-  if (auto r = PartRect(window, data, index)) InvalidateRect(window, &*r, TRUE);
+  if (auto r = PartRect(window, data, index)) InvalidateRect(window, &*r, true);
 }
 
 Part* FindPart(StatusData& data, UINT index) {
@@ -155,7 +155,7 @@ LRESULT SetText(HWND window, WPARAM wParam, LPARAM lParam) {
   StatusData& data = Data(window);
   const UINT index = static_cast<UINT>(wParam & 0xFF);
   Part* part = FindPart(data, index);
-  if (!part) return FALSE;
+  if (!part) return false;
   part->flags = static_cast<UINT>(wParam & 0xFF00);
   if (part->flags & SBT_OWNERDRAW) {
     part->text.clear();
@@ -165,7 +165,7 @@ LRESULT SetText(HWND window, WPARAM wParam, LPARAM lParam) {
     part->value = 0;
   }
   InvalidatePart(window, data, index);
-  return TRUE;
+  return true;
 }
 
 LRESULT TextTypeAndLength(const Part& part) {
@@ -187,13 +187,13 @@ LRESULT GetText(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SetParts(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (wParam < 1 || wParam > SB_MAXPARTS || !lParam) return FALSE;
+  if (wParam < 1 || wParam > SB_MAXPARTS || !lParam) return false;
   StatusData& data = Data(window);
   const auto* edges = reinterpret_cast<const std::int32_t*>(lParam);
   data.edges.assign(edges, edges + wParam);
   data.parts.resize(wParam);
-  InvalidateRect(window, nullptr, TRUE);
-  return TRUE;
+  InvalidateRect(window, nullptr, true);
+  return true;
 }
 
 LRESULT GetParts(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -208,9 +208,9 @@ LRESULT GetParts(HWND window, WPARAM wParam, LPARAM lParam) {
 
 LRESULT GetRect(HWND window, WPARAM wParam, LPARAM lParam) {
   const auto r = PartRect(window, Data(window), static_cast<UINT>(wParam));
-  if (!r || !lParam) return FALSE;
+  if (!r || !lParam) return false;
   *reinterpret_cast<TRect*>(lParam) = *r;
-  return TRUE;
+  return true;
 }
 
 // Follows the parent's client area as the status window of a plain window
@@ -226,7 +226,7 @@ void AlignToParent(HWND window) {
   if (!(style & CCS_NOPARENTALIGN))
     y = (style & CCS_BOTTOM) == CCS_TOP ? 0 : area.Bottom - now.height();
   if (now != QRect(0, y, area.Right, now.height()))
-    MoveWindow(window, 0, y, area.Right, now.height(), TRUE);
+    MoveWindow(window, 0, y, area.Right, now.height(), true);
 }
 
 // --- grip ---
@@ -396,7 +396,7 @@ LRESULT OnSetCursor(HWND window, WPARAM wParam, LPARAM lParam) {
     ScreenToClient(window, &p);
     if (OnGrip(window, p)) {
       SetWindowCursor(window, QCursor(Qt::SizeFDiagCursor));
-      return TRUE;
+      return true;
     }
   }
   return DefWindowProcA(window, WM_SETCURSOR, wParam, lParam);
@@ -432,23 +432,23 @@ LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case SB_GETPARTS:
       return GetParts(window, wParam, lParam);
     case SB_GETBORDERS: {
-      if (!lParam) return FALSE;
+      if (!lParam) return false;
       auto* borders = reinterpret_cast<std::int32_t*>(lParam);
       borders[0] = 0;
       borders[1] = SB_TOPMARGIN;
       borders[2] = SB_PARTGAP;
-      return TRUE;
+      return true;
     }
     case SB_SIMPLE: {
       StatusData& data = Data(window);
       if (data.simpleMode != (wParam != 0)) {
         data.simpleMode = wParam != 0;
-        InvalidateRect(window, nullptr, TRUE);
+        InvalidateRect(window, nullptr, true);
       }
       return 0;
     }
     case SB_ISSIMPLE:
-      return Data(window).simpleMode ? TRUE : FALSE;
+      return Data(window).simpleMode ? true : false;
     case SB_GETRECT:
       return GetRect(window, wParam, lParam);
     case WM_SETFONT: {
@@ -457,7 +457,7 @@ LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         data.font = *reinterpret_cast<const QFont*>(wParam);
       else
         data.font.reset();
-      if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(window, nullptr, TRUE);
+      if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(window, nullptr, true);
       return 0;
     }
     case WM_GETFONT: {
@@ -466,7 +466,7 @@ LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_SIZE:
       AlignToParent(window);
-      InvalidateRect(window, nullptr, TRUE);
+      InvalidateRect(window, nullptr, true);
       return 0;
     case WM_PAINT:
       return OnPaint(window, wParam, lParam);
@@ -496,9 +496,9 @@ LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
-  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
-  if (!(init->dwICC & ICC_BAR_CLASSES)) return FALSE;
-  return RegisterStatusClass() ? TRUE : FALSE;
+  if (!init || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return false;
+  if (!(init->dwICC & ICC_BAR_CLASSES)) return false;
+  return RegisterStatusClass() ? true : false;
 }
 
 void InitCommonControls() {

@@ -14,7 +14,7 @@ struct INITCOMMONCONTROLSEX {
 
 inline constexpr DWORD ICC_BAR_CLASSES = 0x0004;
 
-// Registers the classes the flags name; FALSE for a wrong size or no known flag.
+// Registers the classes the flags name; false for a wrong size or no known flag.
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 // Registers every common control class.
 void InitCommonControls();

@@ -238,7 +238,7 @@ void TControl::DefaultHandler(TMessage& Message) {
     }
     case WM_SETTEXT:
       SetCaption(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
-      Message.Result = TRUE;
+      Message.Result = true;
       break;
     default:
       break;
@@ -581,7 +581,7 @@ void TControl::CMHitTest(TMessage& Message) {
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
   if (!IsVisible || !FParent || !FParent->HandleAllocated()) return;
   const TRect r = BoundsRect();
-  InvalidateRect(FParent->Handle(), &r, IsOpaque ? FALSE : TRUE);
+  InvalidateRect(FParent->Handle(), &r, IsOpaque ? false : true);
 }
 
 void TControl::Invalidate() {
@@ -983,7 +983,7 @@ void TWinControl::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t 
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
-  if (FHandle) MoveWindow(FHandle, ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight), TRUE);
+  if (FHandle) MoveWindow(FHandle, ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight), true);
   if (resized) Realign();
   RequestAlign();
 }
@@ -1020,7 +1020,7 @@ void TWinControl::UpdateBounds() {
 }
 
 void TWinControl::Invalidate() {
-  if (FHandle) InvalidateRect(FHandle, nullptr, ControlStyle().Contains(csOpaque) ? FALSE : TRUE);
+  if (FHandle) InvalidateRect(FHandle, nullptr, ControlStyle().Contains(csOpaque) ? false : true);
 }
 
 void TWinControl::Update() {
@@ -1172,7 +1172,7 @@ void TWinControl::WMSetCursor(TMessage& Message) {
     if (cursor == crDefault) cursor = Cursor();
     if (cursor != crDefault) {
       SetWindowCursor(FHandle, CursorToQCursor(cursor));
-      Message.Result = TRUE;
+      Message.Result = true;
       return;
     }
   }
@@ -1242,7 +1242,7 @@ void TWinControl::CMVisibleChanged(TMessage& Message) {
 }
 
 void TWinControl::CMEnabledChanged(TMessage& Message) {
-  if (FHandle) EnableWindow(FHandle, Enabled() ? TRUE : FALSE);
+  if (FHandle) EnableWindow(FHandle, Enabled() ? true : false);
   Inherited(Message);
 }
 

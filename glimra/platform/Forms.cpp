@@ -105,7 +105,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 TRect TCustomForm::ClientRect() const {
   if (HandleAllocated()) return TWinControl::ClientRect();
   TRect frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, FrameStyle(), FALSE, 0);
+  AdjustWindowRectEx(&frame, FrameStyle(), false, 0);
   return Rect(0, 0, std::max(0, Width() - frame.Width()), std::max(0, Height() - frame.Height()));
 }
 

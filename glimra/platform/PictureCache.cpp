@@ -1,11 +1,13 @@
 #include "glimra/platform/PictureCache.h"
 
+#include <QFile>
 #include <span>
 #include <utility>
 
 #include "glimra/platform/BmpReader.h"
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/PictureBudget.h"
+#include "glimra/platform/PictureReader.h"
 #include "glimra/platform/Resources.h"
 #include "glimra/platform/SysUtils.h"
 
@@ -46,6 +48,15 @@ QByteArray ReadResource(const std::string& name) {
   std::optional<QByteArray> bytes = FindBitmapResource(name);
   if (!bytes) throw EResNotFound(FormatMessage("Resource %s not found", {name}));
   return std::move(*bytes);
+}
+
+// A file of Qt's resource system, bounded as files on disk are.
+QByteArray ReadImageResource(const std::string& path) {
+  QFile file(AnsiToQString(path));
+  if (!path.starts_with(":/") || !file.open(QIODevice::ReadOnly))
+    throw EResNotFound(FormatMessage("Resource %s not found", {path}));
+  if (file.size() > kMaxPictureFileBytes) NotValid();
+  return file.read(kMaxPictureFileBytes);
 }
 
 }  // namespace
@@ -134,6 +145,46 @@ QImage TPictureCache::FromResource(const std::string& Name) {
   return Decode(ReadResource(Name), key, none);
 }
 
+QImage TPictureCache::DecodeImage(const QByteArray& Bytes, const TKey& Key,
+                                  const TFileStamp& Stamp) {
+  QImage picture;
+  try {
+    TPictureReader reader(Bytes);
+    reader.CheckHeader();
+    ++decodes_;
+    picture = reader.Read();
+  } catch (const EInvalidGraphic&) {
+    Store(Key, Stamp, QImage(), false);
+    throw;
+  }
+  return Store(Key, Stamp, std::move(picture), true);
+}
+
+QImage TPictureCache::FromImageFile(const std::string& Path) {
+  const TKey key = "image:file:" + Path;
+  if (const std::optional<TFileStamp> stamp = RegularFileStamp(AnsiToQString(Path))) {
+    if (const TEntry* entry = Find(key, *stamp)) {
+      if (!entry->Valid) NotValid();
+      return entry->Picture;
+    }
+  }
+  TFileStamp stamp;
+  const QByteArray bytes = ReadBitmapFile(Path, stamp);
+  return DecodeImage(bytes, key, stamp);
+}
+
+QImage TPictureCache::FromImageResource(const std::string& Path) {
+  // Compiled-in resources never change while the program runs; their paths
+  // are case-sensitive.
+  const TKey key = "image:res:" + Path;
+  const TFileStamp none;
+  if (const TEntry* entry = Find(key, none)) {
+    if (!entry->Valid) NotValid();
+    return entry->Picture;
+  }
+  return DecodeImage(ReadImageResource(Path), key, none);
+}
+
 void TPictureCache::Clear() {
   entries_.clear();
   use_.clear();
@@ -147,6 +198,17 @@ QImage LoadBitmapFile(const std::string& Path) {
 
 QImage LoadBitmapResource(const std::string& Name) {
   return DecodeBytes(ReadResource(Name));
+}
+
+QImage LoadImageFile(const std::string& Path) {
+  TFileStamp stamp;
+  TPictureReader reader(ReadBitmapFile(Path, stamp));
+  return reader.Read();
+}
+
+QImage LoadImageResource(const std::string& Path) {
+  TPictureReader reader(ReadImageResource(Path));
+  return reader.Read();
 }
 
 }  // namespace glimra

@@ -39,6 +39,14 @@ class TPictureCache {
   // The picture of a bitmap resource, with the errors of
   // TBitmap::LoadFromResourceName.
   QImage FromResource(const std::string& Name);
+  // The same for pictures of any format Qt reads (TPictureReader), kept
+  // beside the bitmaps, under keys of their own: a file that is no valid
+  // bitmap may still be a valid picture. A picture whose header states a
+  // size beyond the budget is refused without being decoded.
+  QImage FromImageFile(const std::string& Path);
+  // A picture in Qt's resource system, at Path (":/..."): a missing one
+  // raises EResNotFound "Resource %s not found".
+  QImage FromImageResource(const std::string& Path);
 
   void Clear();
   std::int64_t Bytes() const { return bytes_; }
@@ -55,6 +63,7 @@ class TPictureCache {
   QImage Store(const TKey& Key, const TFileStamp& Stamp, QImage Picture, bool Valid);
   void Evict();
   QImage Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp);
+  QImage DecodeImage(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp);
 
   std::int64_t capacity_;
   std::int64_t bytes_ = 0;
@@ -66,5 +75,7 @@ class TPictureCache {
 // The same pictures read and decoded every time, for other threads.
 QImage LoadBitmapFile(const std::string& Path);
 QImage LoadBitmapResource(const std::string& Name);
+QImage LoadImageFile(const std::string& Path);
+QImage LoadImageResource(const std::string& Path);
 
 }  // namespace glimra

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <list>
 #include <map>
@@ -19,6 +20,7 @@
 #include "glimra/platform/CodePage.h"
 #include "glimra/platform/GuiThread.h"
 #include "glimra/platform/PainterState.h"
+#include "glimra/platform/PictureBudget.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
@@ -66,6 +68,12 @@ class IconRegistry {
 
   void SetLookup(TIconThemeLookup lookup) { lookup_ = std::move(lookup); }
 
+  QIcon Lookup(const QString& name) {
+    if (lookup_) return lookup_(name);
+    EnsureTheme();
+    return QIcon::fromTheme(name);
+  }
+
  private:
   struct Entry {
     QString name;
@@ -89,12 +97,6 @@ class IconRegistry {
     const int index = Count() - 1;
     indices_.emplace(name, index);
     return index;
-  }
-
-  QIcon Lookup(const QString& name) {
-    if (lookup_) return lookup_(name);
-    EnsureTheme();
-    return QIcon::fromTheme(name);
   }
 
   static void EnsureTheme() {
@@ -351,10 +353,10 @@ DWORD_PTR SHGetFileInfoA(const char* path, DWORD attributes, SHFILEINFOA* info, 
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
   const TSystemImageList* known = Known(list);
-  if (!known || !cx || !cy) return FALSE;
+  if (!known || !cx || !cy) return false;
   *cx = known->Size();
   *cy = known->Size();
-  return TRUE;
+  return true;
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) {
@@ -371,9 +373,9 @@ COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
 
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
   const TSystemImageList* known = Known(list);
-  if (!known || dc == nullptr) return FALSE;
+  if (!known || dc == nullptr) return false;
   IconRegistry& icons = IconRegistry::Instance();
-  if (index < 0 || index >= icons.Count()) return FALSE;
+  if (index < 0 || index >= icons.Count()) return false;
   QPainter& painter = dc->Painter();
   const QImage* picture = icons.Picture(index, known->Size(), PainterPixelRatio(painter));
   const TPainterState state(painter);
@@ -385,7 +387,7 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
                             static_cast<int>((c >> 16) & 0xFF)));
   }
   painter.drawImage(QPoint(x, y), *picture);
-  return TRUE;
+  return true;
 }
 
 std::string SystemIconName(int index) {
@@ -395,6 +397,35 @@ std::string SystemIconName(int index) {
 void SetIconThemeLookup(TIconThemeLookup lookup) {
   IconRegistry::Instance().SetLookup(std::move(lookup));
   IconIndexCache::Instance().Clear();
+}
+
+QIcon ThemeIcon(const std::string& Name) {
+  if (Name.empty()) return {};
+  return IconRegistry::Instance().Lookup(AnsiToQString(Name));
+}
+
+void DrawThemeIcon(HDC dc, const TRect& Rect, const QIcon& Icon) {
+  if (dc == nullptr || Icon.isNull()) return;
+  const std::int64_t width = std::int64_t{Rect.Right} - Rect.Left;
+  const std::int64_t height = std::int64_t{Rect.Bottom} - Rect.Top;
+  if (width <= 0 || height <= 0) return;
+  QPainter& painter = dc->Painter();
+  const qreal ratio = PainterPixelRatio(painter);
+  // The theme renders the icon at the size asked for, so a size no picture
+  // may have draws nothing.
+  if (!FitsPictureBudget(static_cast<std::int64_t>(std::ceil(width * ratio)),
+                         static_cast<std::int64_t>(std::ceil(height * ratio))))
+    return;
+  const QSize size(static_cast<int>(width), static_cast<int>(height));
+  const QPixmap pixmap = Icon.pixmap(size, ratio);
+  if (pixmap.isNull()) return;
+  const TPainterState state(painter);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // A theme without this size gives a smaller picture; it sits centred.
+  const QSize actual = pixmap.deviceIndependentSize().toSize().boundedTo(size);
+  const QPoint at(Rect.Left + (size.width() - actual.width()) / 2,
+                  Rect.Top + (size.height() - actual.height()) / 2);
+  painter.drawPixmap(QRect(at, actual), pixmap);
 }
 
 TShellOpenHandler SetShellOpenHandler(TShellOpenHandler handler) {

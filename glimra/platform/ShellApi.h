@@ -56,7 +56,7 @@ struct SHFILEINFOA {
 DWORD_PTR SHGetFileInfoA(const char* path, DWORD attributes, SHFILEINFOA* info, UINT size,
                          UINT flags);
 
-// The icon width and height of a list (16 or 32); FALSE for an unknown handle.
+// The icon width and height of a list (16 or 32); false for an unknown handle.
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 // The number of icons the lists know so far; -1 for an unknown handle.
 int ImageList_GetImageCount(HIMAGELIST list);
@@ -65,7 +65,7 @@ int ImageList_GetImageCount(HIMAGELIST list);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
 // Draws icon index at (x, y). ILD_TRANSPARENT blends the icon over what is
 // there; ILD_NORMAL first fills the cell with the list's background colour
-// unless that is CLR_NONE. An index not in the list draws nothing (FALSE).
+// unless that is CLR_NONE. An index not in the list draws nothing (false).
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 
 // The theme icon name behind a system image list index; empty outside the list.
@@ -77,6 +77,15 @@ std::string SystemIconName(int index);
 // function restores the default. Icons already in the lists stay.
 using TIconThemeLookup = std::function<QIcon(const QString& name)>;
 void SetIconThemeLookup(TIconThemeLookup lookup);
+
+// The desktop theme's icon of that name, asked for as the system image lists
+// ask (and through the same replaceable look-up), without adding it to them;
+// a null icon when the theme has none.
+QIcon ThemeIcon(const std::string& Name);
+
+// Draws Icon into Rect at the pixel ratio of the device's painter, blended
+// over what is there; a rectangle without pixels draws nothing.
+void DrawThemeIcon(HDC dc, const TRect& Rect, const QIcon& Icon);
 
 // One request to open something, as ShellExecuteA received it.
 struct TShellOpenRequest {

@@ -387,13 +387,13 @@ int GetClipBox(HDC dc, TRect* rect) {
 }
 
 BOOL RectVisible(HDC dc, const TRect* rect) {
-  if (!dc || !rect) return FALSE;
+  if (!dc || !rect) return false;
   const QRect area = DeviceRect(*rect);
-  return !area.isEmpty() && dc->Reaches(area) ? TRUE : FALSE;
+  return !area.isEmpty() && dc->Reaches(area) ? true : false;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  return Regions().Remove(object) ? TRUE : FALSE;
+  return Regions().Remove(object) ? true : false;
 }
 
 int SaveDC(HDC dc) {
@@ -401,13 +401,13 @@ int SaveDC(HDC dc) {
 }
 
 BOOL RestoreDC(HDC dc, int savedDC) {
-  return dc && dc->Restore(savedDC) ? TRUE : FALSE;
+  return dc && dc->Restore(savedDC) ? true : false;
 }
 
 BOOL DrawFocusRect(HDC dc, const TRect* rect) {
-  if (!dc || !rect) return FALSE;
+  if (!dc || !rect) return false;
   const QRect r = DeviceRect(*rect);
-  if (r.isEmpty()) return TRUE;
+  if (r.isEmpty()) return true;
   QPainter& painter = dc->Painter();
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -422,16 +422,16 @@ BOOL DrawFocusRect(HDC dc, const TRect* rect) {
     if (r.right() != r.left()) dot(r.right(), y);
   }
   painter.restore();
-  return TRUE;
+  return true;
 }
 
 BOOL InflateRect(TRect* rect, int dx, int dy) {
-  if (!rect) return FALSE;
+  if (!rect) return false;
   rect->Left = Wrap32(std::int64_t{rect->Left} - dx);
   rect->Top = Wrap32(std::int64_t{rect->Top} - dy);
   rect->Right = Wrap32(std::int64_t{rect->Right} + dx);
   rect->Bottom = Wrap32(std::int64_t{rect->Bottom} + dy);
-  return TRUE;
+  return true;
 }
 
 int MulDiv(int number, int numerator, int denominator) {

@@ -12,8 +12,8 @@ using BOOL = int;
 using HGDIOBJ = std::uint32_t;  // 0 is no object
 using HRGN = HGDIOBJ;
 
-inline constexpr BOOL TRUE = 1;
-inline constexpr BOOL FALSE = 0;
+// Win32's TRUE and FALSE are C++'s true and false, which convert to 1 and 0:
+// C headers (glib's among them) define those two names as macros.
 
 // The colour result of a call that failed.
 inline constexpr TColor CLR_INVALID = -1;
@@ -65,9 +65,9 @@ int SelectClipRgn(HDC dc, HRGN region);
 // RGN_ERROR for a null device.
 int GetClipBox(HDC dc, TRect* rect);
 // Whether drawing inside rect can change what the device shows: within a
-// paint, only what the paint covers counts. FALSE for a null device or rect.
+// paint, only what the paint covers counts. false for a null device or rect.
 BOOL RectVisible(HDC dc, const TRect* rect);
-// FALSE for a handle that names no object.
+// false for a handle that names no object.
 BOOL DeleteObject(HGDIOBJ object);
 
 // Returns the new level (1 for the first save), 0 for a null device.

@@ -156,7 +156,7 @@ void NotifyGeometry(HWND window, const std::optional<QRect>& old) {
   if (wider || taller) {
     const UINT style = window->ClassStyle();
     if (old && ((wider && (style & CS_HREDRAW)) || (taller && (style & CS_VREDRAW))))
-      InvalidateRect(window, nullptr, TRUE);
+      InvalidateRect(window, nullptr, true);
     SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(now.width(), now.height()));
   }
   if ((!old || old->topLeft() != now.topLeft()) && IsWindow(window))
@@ -249,7 +249,7 @@ class TWindow::Surface : public QWidget {
     TDeviceContext dc(painter);
     dc.SetPaintRegion(region);
     const QRect bounds = region.boundingRect();
-    PAINTSTRUCT ps{&dc, erase ? TRUE : FALSE,
+    PAINTSTRUCT ps{&dc, erase ? true : false,
                    Rect(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1)};
     const PAINTSTRUCT* outer = owner_->paint_;
     owner_->paint_ = &ps;
@@ -267,7 +267,7 @@ class TWindow::Surface : public QWidget {
     const bool taller = old.height() >= 0 && old.height() != height();
     const UINT style = owner_->classStyle_;
     if ((wider && (style & CS_HREDRAW)) || (taller && (style & CS_VREDRAW)))
-      InvalidateRect(owner_, nullptr, TRUE);
+      InvalidateRect(owner_, nullptr, true);
     Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
   }
 
@@ -496,33 +496,33 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 BOOL GetClassInfoA(const void* /*instance*/, const char* className, WNDCLASSA* windowClass) {
-  if (!className) return FALSE;
+  if (!className) return false;
   auto& classes = System().classes;
   auto it = classes.find(std::string_view(className));
-  if (it == classes.end()) return FALSE;
+  if (it == classes.end()) return false;
   if (windowClass) *windowClass = it->second.info;
-  return TRUE;
+  return true;
 }
 
 BOOL UnregisterClassA(const char* className, const void* /*instance*/) {
-  if (!className) return FALSE;
+  if (!className) return false;
   auto& classes = System().classes;
   auto it = classes.find(std::string_view(className));
-  if (it == classes.end()) return FALSE;
+  if (it == classes.end()) return false;
   classes.erase(it);
-  return TRUE;
+  return true;
 }
 
 // --- creation ---
 
 BOOL AdjustWindowRectEx(TRect* rect, DWORD style, BOOL /*menu*/, DWORD /*exStyle*/) {
-  if (!rect) return FALSE;
+  if (!rect) return false;
   const Frame f = FrameOf(style);
   rect->Left -= f.left;
   rect->Top -= f.top;
   rect->Right += f.right;
   rect->Bottom += f.bottom;
-  return TRUE;
+  return true;
 }
 
 std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view className,
@@ -588,7 +588,7 @@ std::unique_ptr<TWindow> AdoptWidget(QWidget* widget, TWindowProc procedure) {
 }
 
 BOOL IsWindow(HWND window) {
-  return window && System().live.contains(window) ? TRUE : FALSE;
+  return window && System().live.contains(window) ? true : false;
 }
 
 // --- messages ---
@@ -609,7 +609,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto known = System().live.find(window);
-  if (known == System().live.end()) return FALSE;
+  if (known == System().live.end()) return false;
   const std::uint64_t serial = known->second;
   QMetaObject::invokeMethod(
       window->Widget(),
@@ -620,7 +620,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
           DeliverFromSystem(window, message, wParam, lParam);
       },
       Qt::QueuedConnection);
-  return TRUE;
+  return true;
 }
 
 LRESULT CallWindowProcA(const TWindowProc& procedure, HWND window, UINT message, WPARAM wParam,
@@ -637,11 +637,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   if (!window) return 0;
   switch (message) {
     case WM_NCCREATE:
-      return TRUE;
+      return true;
     case WM_SETTEXT: {
       window->text_ = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (!window->parent_) window->Widget()->setWindowTitle(AnsiToQString(window->text_));
-      return TRUE;
+      return true;
     }
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
@@ -656,7 +656,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_QUERYUISTATE:
       return System().keyboardCues ? 0 : UISF_HIDEFOCUS;
     case WM_UPDATEUISTATE:
-      InvalidateRect(window, nullptr, TRUE);
+      InvalidateRect(window, nullptr, true);
       return 0;
     case WM_ERASEBKGND: {
       auto* dc = reinterpret_cast<HDC>(wParam);
@@ -670,9 +670,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       BeginPaint(window, nullptr);
       return 0;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) != window) return FALSE;
+      if (reinterpret_cast<HWND>(wParam) != window) return false;
       SetWindowCursor(window, QCursor(Qt::ArrowCursor));
-      return TRUE;
+      return true;
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_RBUTTONUP: {
@@ -733,9 +733,9 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 }
 
 BOOL SetPropA(HWND window, const char* name, LPARAM value) {
-  if (!window || !name) return FALSE;
+  if (!window || !name) return false;
   window->props_[name] = value;
-  return TRUE;
+  return true;
 }
 
 LPARAM GetPropA(HWND window, const char* name) {
@@ -756,11 +756,11 @@ LPARAM RemovePropA(HWND window, const char* name) {
 // --- painting and geometry ---
 
 BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase) {
-  if (!window) return FALSE;
+  if (!window) return false;
   QWidget* w = window->Widget();
   const QRect area = rect ? ToQRect(*rect).intersected(w->rect()) : w->rect();
-  if (area.isEmpty()) return TRUE;
-  if ((QRegion(area) - window->unbegun_).isEmpty()) return TRUE;
+  if (area.isEmpty()) return true;
+  if ((QRegion(area) - window->unbegun_).isEmpty()) return true;
   // An area keeps its erase until it is painted, whatever comes after.
   const QRegion erasing = window->invalid_ - window->noErase_;
   window->invalid_ += area;
@@ -769,7 +769,7 @@ BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase) {
   else
     window->noErase_ += QRegion(area) - erasing;
   w->update(area);
-  return TRUE;
+  return true;
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
@@ -780,53 +780,53 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 }
 
 BOOL UpdateWindow(HWND window) {
-  if (!window) return FALSE;
+  if (!window) return false;
   if (!window->invalid_.isEmpty()) window->Widget()->repaint(window->invalid_);
-  return TRUE;
+  return true;
 }
 
 BOOL GetClientRect(HWND window, TRect* rect) {
-  if (!window || !rect) return FALSE;
+  if (!window || !rect) return false;
   *rect = Rect(0, 0, window->Widget()->width(), window->Widget()->height());
-  return TRUE;
+  return true;
 }
 
 BOOL GetWindowRect(HWND window, TRect* rect) {
-  if (!window || !rect) return FALSE;
+  if (!window || !rect) return false;
   const QWidget* w = window->Widget();
   const QPoint origin = w->mapToGlobal(QPoint(0, 0));
   *rect = Rect(origin.x(), origin.y(), origin.x() + w->width(), origin.y() + w->height());
-  return AdjustWindowRectEx(rect, window->Style(), FALSE, window->ExStyle());
+  return AdjustWindowRectEx(rect, window->Style(), false, window->ExStyle());
 }
 
 BOOL ClientToScreen(HWND window, TPoint* point) {
-  if (!window || !point) return FALSE;
+  if (!window || !point) return false;
   const QPoint p = window->Widget()->mapToGlobal(QPoint(point->x, point->y));
   *point = TPoint{p.x(), p.y()};
-  return TRUE;
+  return true;
 }
 
 BOOL ScreenToClient(HWND window, TPoint* point) {
-  if (!window || !point) return FALSE;
+  if (!window || !point) return false;
   const QPoint p = window->Widget()->mapFromGlobal(QPoint(point->x, point->y));
   *point = TPoint{p.x(), p.y()};
-  return TRUE;
+  return true;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-  if (!window) return FALSE;
+  if (!window) return false;
   const Frame f = FrameOf(window->Style());
   const QRect old = window->Widget()->geometry();
   window->Widget()->setGeometry(x + f.left, y + f.top, std::max(0, width - f.left - f.right),
                                 std::max(0, height - f.top - f.bottom));
   if (window->Widget()->geometry() != old) NotifyGeometry(window, old);
-  if (repaint && IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
-  return TRUE;
+  if (repaint && IsWindow(window)) InvalidateRect(window, nullptr, true);
+  return true;
 }
 
 BOOL ShowWindow(HWND window, int command) {
-  if (!window) return FALSE;
-  const BOOL wasVisible = (window->Style() & WS_VISIBLE) ? TRUE : FALSE;
+  if (!window) return false;
+  const BOOL wasVisible = (window->Style() & WS_VISIBLE) ? true : false;
   if (command == SW_HIDE) {
     SetWindowLongPtrA(window, GWL_STYLE, window->Style() & ~WS_VISIBLE);
     window->Widget()->hide();
@@ -853,21 +853,21 @@ HWND SetFocus(HWND window) {
 }
 
 BOOL IsWindowVisible(HWND window) {
-  return window && window->Widget()->isVisible() ? TRUE : FALSE;
+  return window && window->Widget()->isVisible() ? true : false;
 }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-  if (!window) return FALSE;
-  const BOOL wasDisabled = (window->Style() & WS_DISABLED) ? TRUE : FALSE;
+  if (!window) return false;
+  const BOOL wasDisabled = (window->Style() & WS_DISABLED) ? true : false;
   const DWORD style = enable ? window->Style() & ~WS_DISABLED : window->Style() | WS_DISABLED;
   SetWindowLongPtrA(window, GWL_STYLE, style);
-  window->Widget()->setEnabled(enable != FALSE);
-  SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  window->Widget()->setEnabled(enable != false);
+  SendMessageA(window, WM_ENABLE, enable ? true : false, 0);
   return wasDisabled;
 }
 
 BOOL IsWindowEnabled(HWND window) {
-  return window && !(window->Style() & WS_DISABLED) ? TRUE : FALSE;
+  return window && !(window->Style() & WS_DISABLED) ? true : false;
 }
 
 HWND GetParent(HWND window) {
@@ -890,7 +890,7 @@ HWND SetParent(HWND window, HWND newParent) {
 }
 
 BOOL BringWindowToTop(HWND window) {
-  if (!window) return FALSE;
+  if (!window) return false;
   // The offscreen platform has no stacking of top-level windows and only
   // complains when asked; child widgets are stacked by Qt itself.
   QWidget* widget = window->Widget();
@@ -900,7 +900,7 @@ BOOL BringWindowToTop(HWND window) {
     std::erase(parent->children_, window);
     parent->children_.push_back(window);
   }
-  return TRUE;
+  return true;
 }
 
 // --- timers ---
@@ -919,12 +919,12 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callbac
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-  if (!window) return FALSE;
+  if (!window) return false;
   auto it = window->timers_.find(id);
-  if (it == window->timers_.end()) return FALSE;
+  if (it == window->timers_.end()) return false;
   window->Widget()->killTimer(it->second.qtId);
   window->timers_.erase(it);
-  return TRUE;
+  return true;
 }
 
 // --- device contexts ---
@@ -949,9 +949,9 @@ int ReleaseDC(HWND /*window*/, HDC dc) {
 // --- pointer ---
 
 BOOL GetCursorPos(TPoint* point) {
-  if (!point) return FALSE;
+  if (!point) return false;
   *point = System().cursor;
-  return TRUE;
+  return true;
 }
 
 HWND GetMouseWindow() {

@@ -102,7 +102,7 @@ struct CREATESTRUCTA {
 // wParam is the device context of the paint.
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
-  BOOL fErase = FALSE;
+  BOOL fErase = false;
   TRect rcPaint;
 };
 

@@ -172,6 +172,31 @@ void TGlimraBar::SetImages(TCustomImageList* Value) {
   Invalidate();
 }
 
+void TGlimraBar::SetPictureReaders(TPictureReaders Value) {
+  if (Value == FPictures.Readers()) return;
+  FPictures.SetReaders(Value);
+  PicturesChanged();
+}
+
+void TGlimraBar::AddPicture(const std::string& Name, const QImage& Picture) {
+  FPictures.Add(Name, Picture);
+  PicturesChanged();
+}
+
+void TGlimraBar::RemovePicture(const std::string& Name) {
+  if (!FPictures.Find(Name)) return;
+  FPictures.Remove(Name);
+  PicturesChanged();
+}
+
+void TGlimraBar::PicturesChanged() {
+  // A picture's width moves the links after it, and a link that holds only a
+  // picture shows or goes with it.
+  FLinkPanels.clear();
+  UpdateTabStop();
+  Invalidate();
+}
+
 bool TGlimraBar::IsFontStored() const {
   return !FUseSystemFont && !ParentFont() && !DesktopFont();
 }
@@ -304,7 +329,7 @@ void TGlimraBar::MarkPanel(TGlimraPanel& Panel, std::int32_t Index) {
   TRect part;
   if (SendMessageA(Handle(), SB_GETRECT, static_cast<WPARAM>(Index),
                    reinterpret_cast<LPARAM>(&part)))
-    InvalidateRect(Handle(), &part, TRUE);
+    InvalidateRect(Handle(), &part, true);
 }
 
 void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
@@ -330,7 +355,8 @@ void TGlimraBar::SyncSimpleText() {
 void TGlimraBar::PaintPanel(TGlimraPanel& Panel, const TRect& Rect) {
   switch (Panel.Style()) {
     case psHTML:
-      PaintFormattedPanel(FCanvas, Panel.Text(), Rect, FImages, FTickCount > 5, FURLColor);
+      PaintFormattedPanel(FCanvas, Panel.Text(), Rect, FImages, FTickCount > 5, FURLColor,
+                          &FPictures);
       return;
     case psProgress:
       PaintProgressPanel(FCanvas, Panel.Progress(), Rect);
@@ -421,7 +447,7 @@ std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
   if (index < 0) return std::string();
   const TRect bounds = PartRect(Handle(), index);
   return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
-                     TPoint{X, Y});
+                     TPoint{X, Y}, nullptr, &FPictures);
 }
 
 std::string TGlimraBar::AnchorForInput(std::int32_t X, std::int32_t Y, std::exception_ptr& Error) {
@@ -429,7 +455,7 @@ std::string TGlimraBar::AnchorForInput(std::int32_t X, std::int32_t Y, std::exce
   if (index < 0) return std::string();
   const TRect bounds = PartRect(Handle(), index);
   return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
-                     TPoint{X, Y}, &Error);
+                     TPoint{X, Y}, &Error, &FPictures);
 }
 
 void TGlimraBar::MouseMove(TShiftState Shift, std::int32_t X, std::int32_t Y) {
@@ -503,7 +529,7 @@ std::vector<TMarkupLink> TGlimraBar::PanelLinks(std::int32_t Index) {
   // press: a panel whose markup raises offers no link to the keyboard, and
   // its error is reported where the panel is painted.
   try {
-    return MarkupLinks(FCanvas, panel.Text(), PanelRect(Index), FImages, FURLColor);
+    return MarkupLinks(FCanvas, panel.Text(), PanelRect(Index), FImages, FURLColor, &FPictures);
   } catch (const Exception&) {
     return {};
   }
@@ -568,7 +594,7 @@ void TGlimraBar::UpdateTabStop(std::int32_t Index) {
 void TGlimraBar::InvalidateLink(const std::vector<TBarLink>& Links, std::int32_t Index) {
   if (Index < 0 || Index >= static_cast<std::int32_t>(Links.size())) return;
   const TRect part = PartRect(Handle(), Links[static_cast<std::size_t>(Index)].Panel);
-  InvalidateRect(Handle(), &part, TRUE);
+  InvalidateRect(Handle(), &part, true);
 }
 
 void TGlimraBar::MoveFocus(std::int32_t To) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/markup/PictureSources.h"
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/Controls.h"
@@ -80,6 +81,17 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   // draws none, for a host that frames the panels itself; not streamed.
   bool PartBorders() const { return FPartBorders; }
   void SetPartBorders(bool Value);
+  // How "file://" and "res://" pictures are read; prBitmaps, Windows bitmaps
+  // only, unless a program chooses otherwise. Neither published nor streamed.
+  TPictureReaders PictureReaders() const { return FPictures.Readers(); }
+  void SetPictureReaders(TPictureReaders Value);
+  // Named pictures, drawn by <IMG src="NAME"> where the source is none of
+  // the others; they count against the picture budget together (beyond it
+  // AddPicture raises EOutOfResources and changes nothing). A change repaints
+  // the panels.
+  void AddPicture(const std::string& Name, const QImage& Picture);
+  void RemovePicture(const std::string& Name);
+  const TPictureSources& PictureSources() const { return FPictures; }
 
   // Ticks seen so far, counting 0 .. 10 and around again.
   std::int32_t TickCount() const { return FTickCount; }
@@ -187,6 +199,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
     std::uint64_t FontGeneration = 0;
   };
   void UpdateTabStop();
+  void PicturesChanged();
   void UpdateTabStop(std::int32_t Index);
   void RefreshLinkState(std::int32_t Index, bool PartsMoved);
   void DecideTabStop();
@@ -216,6 +229,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   bool FPartBorders = true;
   std::int32_t FTickCount = 0;
   TCustomImageList* FImages = nullptr;
+  TPictureSources FPictures;
   std::int32_t FHintPanel = -1;
   std::string FLastAnchor;
   bool FAnchorHint = false;

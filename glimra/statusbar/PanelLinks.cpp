@@ -24,7 +24,7 @@ std::int32_t PartAtX(HWND Window, std::int32_t Count, std::int32_t X) {
 
 std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& Bounds,
                         TCustomImageList* Images, TColor LinkColor, TPoint At,
-                        std::exception_ptr* Error) {
+                        std::exception_ptr* Error, const TPictureSources* Pictures) {
   std::string anchor;
   std::string plain;
   std::int32_t extentX = 0;
@@ -33,7 +33,7 @@ std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& B
     const bool hit = RenderMarkup(Canvas, Markup, Bounds, Images, At.x, At.y, /*HitTest=*/true,
                                   /*MeasureOnly=*/false, /*ScaleImages=*/false,
                                   /*KeepColors=*/true, /*BlinkOn=*/true, 1.0, LinkColor, anchor,
-                                  plain, extentX, extentY);
+                                  plain, extentX, extentY, Pictures);
     return hit ? anchor : std::string();
   } catch (...) {
     if (!Error) throw;

@@ -12,6 +12,7 @@
 namespace glimra {
 
 class TCustomImageList;
+class TPictureSources;
 
 // Asks the status window for a part's rectangle. A part the window does not
 // know leaves an inverted rectangle, which no position lies in.
@@ -27,7 +28,8 @@ std::int32_t PartAtX(HWND Window, std::int32_t Count, std::int32_t X);
 // found before the failure is the answer, and the error lands in Error.
 std::string LinkAtPoint(TCanvas& Canvas, std::string_view Markup, const TRect& Bounds,
                         TCustomImageList* Images, TColor LinkColor, TPoint At,
-                        std::exception_ptr* Error = nullptr);
+                        std::exception_ptr* Error = nullptr,
+                        const TPictureSources* Pictures = nullptr);
 
 // Web and mail addresses go to the desktop's opener; everything else is the
 // application's to handle. Only an href that begins with "http://" or

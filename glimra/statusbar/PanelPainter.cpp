@@ -54,13 +54,14 @@ void PreparePanelCanvas(TCanvas& Canvas, const TFont& Font) {
 }
 
 void PaintFormattedPanel(TCanvas& Canvas, std::string_view Markup, const TRect& Rect,
-                         TCustomImageList* Images, bool BlinkOn, TColor LinkColor) {
+                         TCustomImageList* Images, bool BlinkOn, TColor LinkColor,
+                         const TPictureSources* Pictures) {
   std::string anchor;
   std::string plain;
   std::int32_t extentX = 0;
   std::int32_t extentY = 0;
   RenderMarkup(Canvas, Markup, Rect, Images, 0, 0, false, false, false, false, BlinkOn, 1.0,
-               LinkColor, anchor, plain, extentX, extentY);
+               LinkColor, anchor, plain, extentX, extentY, Pictures);
 }
 
 std::string ProgressText(TProgressIndication Indication, std::int32_t Position) {

@@ -14,6 +14,7 @@
 namespace glimra {
 
 class TCustomImageList;
+class TPictureSources;
 
 // Holds one draw request's device for the painting of one panel: saves the
 // device state, locks the canvas and attaches it to the device. Leaving the
@@ -42,7 +43,8 @@ void PreparePanelCanvas(TCanvas& Canvas, const TFont& Font);
 
 // A formatted panel: its markup drawn into Rect.
 void PaintFormattedPanel(TCanvas& Canvas, std::string_view Markup, const TRect& Rect,
-                         TCustomImageList* Images, bool BlinkOn, TColor LinkColor);
+                         TCustomImageList* Images, bool BlinkOn, TColor LinkColor,
+                         const TPictureSources* Pictures = nullptr);
 
 // The text a progress bar shows for its indication.
 std::string ProgressText(TProgressIndication Indication, std::int32_t Position);

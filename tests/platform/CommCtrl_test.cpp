@@ -39,7 +39,7 @@ class StatusTest : public ::testing::Test {
                                if (m != WM_DRAWITEM) return DefWindowProcA(w, m, wp, lp);
                                auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
                                item->hDC->Painter().fillRect(DeviceRect(item->rcItem), Qt::red);
-                               return TRUE;
+                               return true;
                              });
     status = CreateWindowExA(0, STATUSCLASSNAME, "", WS_CHILD | WS_VISIBLE | style, 0, 60 - kHeight,
                              kWidth, kHeight, parent.get(), 5);
@@ -97,7 +97,7 @@ TEST_F(StatusTest, PartsRunFromEdgeToEdgeWithGaps) {
   EXPECT_EQ(PartRect(2), Rect(160, 2, 198, kHeight));
   EXPECT_EQ(PartRect(3), Rect(200, 2, kWidth, kHeight));
   EXPECT_EQ(PartRect(4), Rect(-9, -9, -9, -9)) << "no such part: the rectangle is left alone";
-  EXPECT_EQ(SendMessageA(status.get(), SB_GETRECT, 4, 0), FALSE);
+  EXPECT_EQ(SendMessageA(status.get(), SB_GETRECT, 4, 0), false);
 
   std::int32_t edges[SB_MAXPARTS + 1] = {};
   for (WPARAM bad : {WPARAM{0}, WPARAM{SB_MAXPARTS + 1}})
@@ -206,7 +206,7 @@ TEST_F(StatusTest, ARepaintDrawsOnlyThePartsItCoversAndMatchesAFullPaint) {
   EXPECT_EQ(test::DifferingPixels(shown, Picture()), 0);
 
   spy.Clear();
-  InvalidateRect(status.get(), nullptr, TRUE);
+  InvalidateRect(status.get(), nullptr, true);
   UpdateWindow(status.get());
   EXPECT_EQ(spy.Sent(WM_DRAWITEM).size(), 3u) << "a whole repaint draws every part";
 }
@@ -231,7 +231,7 @@ TEST_F(StatusTest, TabsAlignPlainText) {
 
 TEST_F(StatusTest, CcsTopAndBottomFollowTheParentOnWmSize) {
   Make(CCS_TOP);
-  MoveWindow(parent.get(), 0, 0, 250, 80, TRUE);
+  MoveWindow(parent.get(), 0, 0, 250, 80, true);
   SendMessageA(status.get(), WM_SIZE, 0, 0);
   EXPECT_EQ(status->Widget()->geometry(), QRect(0, 0, 250, kHeight));
 

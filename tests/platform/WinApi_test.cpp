@@ -30,12 +30,12 @@ TEST(WinApi, MulDivRoundsAndReportsFailureAsMinusOne) {
 
 TEST(WinApi, InflateRectWrapsAround) {
   TRect rect{10, 10, 20, 20};
-  EXPECT_EQ(InflateRect(&rect, -2, 3), TRUE);
+  EXPECT_EQ(InflateRect(&rect, -2, 3), true);
   EXPECT_EQ(rect, (TRect{12, 7, 18, 23}));
   rect = {kMin, 0, kMax, 0};
   InflateRect(&rect, 1, 0);
   EXPECT_EQ(rect, (TRect{kMax, 0, kMin, 0}));
-  EXPECT_EQ(InflateRect(nullptr, 1, 1), FALSE);
+  EXPECT_EQ(InflateRect(nullptr, 1, 1), false);
 }
 
 class DeviceState : public ::testing::Test {
@@ -63,7 +63,7 @@ TEST_F(DeviceState, ClipRegionLimitsDrawingUntilRemoved) {
   EXPECT_NE(region, other);
   EXPECT_EQ(SelectClipRgn(dc(), region), SIMPLEREGION);
   // The device holds a copy: the region may go at once.
-  EXPECT_EQ(DeleteObject(region), TRUE);
+  EXPECT_EQ(DeleteObject(region), true);
   Fill(clRed);
   EXPECT_EQ(Count(qRgb(255, 0, 0)), 6 * 2);
   EXPECT_EQ(bitmap.Image().pixel(2, 4), qRgb(255, 0, 0));
@@ -73,12 +73,12 @@ TEST_F(DeviceState, ClipRegionLimitsDrawingUntilRemoved) {
   Fill(clBlue);
   EXPECT_EQ(Count(qRgb(0, 0, 255)), 400);
 
-  EXPECT_EQ(DeleteObject(region), FALSE);
+  EXPECT_EQ(DeleteObject(region), false);
   EXPECT_EQ(SelectClipRgn(dc(), region), RGN_ERROR);
   EXPECT_EQ(SelectClipRgn(dc(), CreateRectRgn(5, 5, 5, 9)), NULLREGION);
   Fill(clRed);
   EXPECT_EQ(Count(qRgb(255, 0, 0)), 0);
-  EXPECT_EQ(DeleteObject(other), TRUE);
+  EXPECT_EQ(DeleteObject(other), true);
 }
 
 TEST_F(DeviceState, SaveAndRestoreLevels) {
@@ -92,20 +92,20 @@ TEST_F(DeviceState, SaveAndRestoreLevels) {
   EXPECT_EQ(SaveDC(device), 3);
   SelectClipRgn(device, CreateRectRgn(0, 0, 1, 1));
 
-  EXPECT_EQ(RestoreDC(device, -1), TRUE);  // level 3
+  EXPECT_EQ(RestoreDC(device, -1), true);  // level 3
   EXPECT_FALSE(device->Current().clip.has_value());
   EXPECT_EQ(device->Current().bkColor, clBlue);
-  EXPECT_EQ(RestoreDC(device, 1), TRUE);  // drops level 2 on the way
+  EXPECT_EQ(RestoreDC(device, 1), true);  // drops level 2 on the way
   EXPECT_EQ(device->Current().textColor, text);
   EXPECT_EQ(GetBkMode(device), TRANSPARENT);
-  EXPECT_EQ(RestoreDC(device, 1), FALSE);
-  EXPECT_EQ(RestoreDC(device, -1), FALSE);
-  EXPECT_EQ(RestoreDC(device, 0), FALSE);
+  EXPECT_EQ(RestoreDC(device, 1), false);
+  EXPECT_EQ(RestoreDC(device, -1), false);
+  EXPECT_EQ(RestoreDC(device, 0), false);
 
   EXPECT_EQ(SaveDC(device), 1);
   EXPECT_EQ(SaveDC(device), 2);
-  EXPECT_EQ(RestoreDC(device, -2), TRUE);
-  EXPECT_EQ(RestoreDC(device, 1), FALSE);
+  EXPECT_EQ(RestoreDC(device, -2), true);
+  EXPECT_EQ(RestoreDC(device, 1), false);
 }
 
 TEST_F(DeviceState, SettersReturnThePreviousValue) {

@@ -156,13 +156,13 @@ TEST_F(WindowTest, EraseFollowsTheInvalidation) {
   paints.clear();
 
   const TRect part = Rect(0, 0, 10, 10);
-  InvalidateRect(top.get(), &part, FALSE);
+  InvalidateRect(top.get(), &part, false);
   UpdateWindow(top.get());
   EXPECT_EQ(paints, (std::vector<std::pair<UINT, bool>>{{WM_PAINT, true}}));
 
   paints.clear();
-  InvalidateRect(top.get(), &part, TRUE);
-  InvalidateRect(top.get(), &part, FALSE);  // does not take the erase back
+  InvalidateRect(top.get(), &part, true);
+  InvalidateRect(top.get(), &part, false);  // does not take the erase back
   UpdateWindow(top.get());
   EXPECT_EQ(paints, (std::vector<std::pair<UINT, bool>>{{WM_ERASEBKGND, true}, {WM_PAINT, true}}));
 
@@ -179,9 +179,9 @@ TEST_F(WindowTest, InvalidatingBeforeThePaintBeginsJoinsIt) {
   SetWindowProc(top.get(), [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m != WM_PAINT) return DefWindowProcA(w, m, wp, lp);
     ++paints;
-    if (!late) InvalidateRect(w, &part, TRUE);
+    if (!late) InvalidateRect(w, &part, true);
     const LRESULT result = DefWindowProcA(w, m, wp, lp);
-    if (late && paints == 1) InvalidateRect(w, &part, TRUE);
+    if (late && paints == 1) InvalidateRect(w, &part, true);
     return result;
   });
   ShowWindow(top.get(), SW_SHOW);
@@ -190,7 +190,7 @@ TEST_F(WindowTest, InvalidatingBeforeThePaintBeginsJoinsIt) {
   for (bool after : {false, true}) {
     late = after;
     paints = 0;
-    InvalidateRect(top.get(), nullptr, FALSE);
+    InvalidateRect(top.get(), nullptr, false);
     UpdateWindow(top.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(paints, after ? 2 : 1) << (after ? "after" : "before") << " the paint began";
@@ -200,15 +200,15 @@ TEST_F(WindowTest, InvalidatingBeforeThePaintBeginsJoinsIt) {
 TEST_F(WindowTest, SizeAndPlaceAreToldAtOnceEvenOffTheScreen) {
   auto top = Top(100, 50);
   TMessageSpy spy(top.get());
-  MoveWindow(top.get(), 5, 6, 120, 40, FALSE);
+  MoveWindow(top.get(), 5, 6, 120, 40, false);
   ASSERT_EQ(spy.Received(WM_SIZE).size(), 1u) << "the window is not shown";
   EXPECT_EQ(spy.Received(WM_SIZE)[0].LParam, MAKELPARAM(120, 40));
   EXPECT_EQ(spy.Received(WM_MOVE).size(), 1u);
-  MoveWindow(top.get(), 5, 6, 120, 40, FALSE);
+  MoveWindow(top.get(), 5, 6, 120, 40, false);
   EXPECT_EQ(spy.Received(WM_SIZE).size(), 1u) << "nothing changed";
   ShowWindow(top.get(), SW_SHOW);
   EXPECT_EQ(spy.Received(WM_SIZE).size(), 1u) << "showing it tells nothing twice";
-  MoveWindow(top.get(), 5, 6, 130, 40, FALSE);
+  MoveWindow(top.get(), 5, 6, 130, 40, false);
   EXPECT_EQ(spy.Received(WM_SIZE).size(), 2u);
 }
 
@@ -344,7 +344,7 @@ TEST_F(WindowTest, AProcedureMayDestroyItsOwnWindow) {
   SetWindowProc(child.get(), [&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     seen.push_back(m);
     if (m == WM_SETCURSOR) child.reset();
-    return m == WM_SETCURSOR ? TRUE : DefWindowProcA(w, m, wp, lp);
+    return m == WM_SETCURSOR ? true : DefWindowProcA(w, m, wp, lp);
   });
   QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);

@@ -121,10 +121,10 @@ class TTablePartsBar : public TGlimraBar {
 
  private:
   void GetRect(TMessage& Message) {
-    Message.Result = FALSE;
+    Message.Result = false;
     if (Message.WParam >= Rects.size() || !Rects[Message.WParam]) return;
     *reinterpret_cast<TRect*>(Message.LParam) = *Rects[Message.WParam];
-    Message.Result = TRUE;
+    Message.Result = true;
   }
 };
 
