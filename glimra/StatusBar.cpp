@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -69,12 +70,14 @@ std::int32_t Clamp32(std::int64_t v) {
 }
 
 // The bar's palette from the widget's: the panels stand on the window
-// background in the window text colour, whatever the button colours are.
+// background in the window text colour, whatever the button and base
+// colours are (the markup's default text is the base text colour).
 QPalette PanelPalette(const QPalette& widget) {
   QPalette p = widget;
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     p.setBrush(group, QPalette::Button, widget.brush(group, QPalette::Window));
     p.setBrush(group, QPalette::ButtonText, widget.brush(group, QPalette::WindowText));
+    p.setBrush(group, QPalette::Text, widget.brush(group, QPalette::WindowText));
   }
   return p;
 }
@@ -193,6 +196,7 @@ struct StatusBar::Private {
   int stretchOf(const TGlimraPanel& panel) const;
   std::vector<std::int32_t> partEdges(std::span<const std::int32_t> widths,
                                       std::int32_t barWidth) const;
+  void removeItem(QWidget* widget);
   int normalCount();
   int permanentCount();
   bool anyPermanentPanel() const;
@@ -217,6 +221,7 @@ struct StatusBar::Private {
   mutable std::unordered_map<const TGlimraPanel*, PanelExtra> extras;
   std::vector<QPointer<QWidget>> normal;
   std::vector<QPointer<QWidget>> permanent;
+  std::vector<QPointer<QWidget>> hiddenForMessage;
   QPointer<QMenu> menu;
   QColor linkColor;
   bool openExternal = true;
@@ -364,8 +369,9 @@ class StatusBar::Bar final : public TGlimraBar {
   StatusBar* widget_;
 };
 
+// As tall as a label in the widget's font: the parts' frames stand around it.
 QSize StatusBar::Slot::sizeHint() const {
-  return QSize(owner_.d_->panelsWidth(), owner_.fontMetrics().height() + 2 * kFrame);
+  return QSize(owner_.d_->panelsWidth(), owner_.fontMetrics().height());
 }
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), d_(std::make_unique<Private>(*this)) {
@@ -380,6 +386,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), d_(std::make_unique<
   bar.SetTimerOnDemand(true);
   bar.SetPartBorders(false);
   bar.SetURLColor(clHotLight);
+  bar.SetPictureReaders(prQtImages);
   FontFromQt(bar.Font(), font());
   // Tooltips as the demonstration gives them: panel hints and link targets.
   bar.SetShowHint(true);
@@ -671,6 +678,18 @@ bool StatusBar::openExternalLinks() const {
   return d_->openExternal;
 }
 
+void StatusBar::addImage(const QString& name, const QImage& image) {
+  try {
+    d_->bar->AddPicture(QStringToAnsi(name), image);
+  } catch (const std::exception& e) {
+    qWarning("glimra::StatusBar::addImage: %s", e.what());
+  }
+}
+
+void StatusBar::removeImage(const QString& name) {
+  Contained(d_->bar.get(), [&] { d_->bar->RemovePicture(QStringToAnsi(name)); });
+}
+
 bool StatusBar::loadForm(const QString& description) {
   const std::string text = QStringToAnsi(description);
   // A read that fails keeps what it set before the failing line; a trial on
@@ -871,6 +890,30 @@ std::vector<std::int32_t> StatusBar::Private::partEdges(std::span<const std::int
   return edges;
 }
 
+// Takes a widget out of QStatusBar's items. Some Qt versions hide the item
+// after it instead; every other item keeps what it showed.
+void StatusBar::Private::removeItem(QWidget* widget) {
+  struct State {
+    QPointer<QWidget> widget;
+    bool hidden;
+    bool explicitly;
+  };
+  std::vector<State> states;
+  const auto keep = [&](QWidget* w) {
+    if (w && w != widget)
+      states.push_back(State{w, w->isHidden(), w->testAttribute(Qt::WA_WState_ExplicitShowHide)});
+  };
+  keep(slot);
+  for (const QPointer<QWidget>& w : normal) keep(w);
+  for (const QPointer<QWidget>& w : permanent) keep(w);
+  q.QStatusBar::removeWidget(widget);
+  for (const State& state : states) {
+    if (!state.widget || state.widget->isHidden() == state.hidden) continue;
+    state.widget->setVisible(!state.hidden);
+    state.widget->setAttribute(Qt::WA_WState_ExplicitShowHide, state.explicitly);
+  }
+}
+
 int StatusBar::Private::normalCount() {
   std::erase_if(normal, [this](const QPointer<QWidget>& w) { return !w || w->parent() != &q; });
   return static_cast<int>(normal.size());
@@ -903,13 +946,27 @@ void StatusBar::Private::placeSlot() {
   const bool keep = message && anyPermanentPanel();
   const int stretch = anyStretchingPanel() ? 1 : 0;
   if (keep != slotPermanent || stretch != slotStretch) {
-    q.QStatusBar::removeWidget(slot);
+    removeItem(slot);
     slotPermanent = keep;
     slotStretch = stretch;
     if (keep)
       q.QStatusBar::insertPermanentWidget(normalCount(), slot, 0);
     else
       q.QStatusBar::insertWidget(normalCount(), slot, stretch);
+    // Laying the items out again would show the normal widgets that the
+    // message hid; they stay hidden, as if by the program, until it goes.
+    if (message) {
+      for (const QPointer<QWidget>& w : normal) {
+        if (!w || !w->isHidden() || w->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+        w->hide();
+        hiddenForMessage.push_back(w);
+      }
+    }
+  }
+  if (!message) {
+    for (const QPointer<QWidget>& w : hiddenForMessage)
+      if (w && w->parent() == &q) w->show();
+    hiddenForMessage.clear();
   }
   slot->updateGeometry();
   slot->setVisible(!message || keep);
@@ -996,7 +1053,9 @@ void StatusBar::removeWidget(QWidget* widget) {
   if (!widget || widget == d_->slot) return;
   const auto same = [widget](const QPointer<QWidget>& w) { return w == widget; };
   const bool known = std::erase_if(d_->normal, same) + std::erase_if(d_->permanent, same) > 0;
-  if (known) QStatusBar::removeWidget(widget);
+  if (!known) return;
+  d_->removeItem(widget);
+  widget->hide();
 }
 
 // ---------------------------------------------------------------- painting

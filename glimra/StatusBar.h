@@ -101,6 +101,13 @@ class StatusBar : public QStatusBar {
   void setOpenExternalLinks(bool open);
   bool openExternalLinks() const;
 
+  // Names a picture for markup, <IMG src="NAME">, as QTextDocument::addResource
+  // does for its documents; the same name replaces it. Named pictures count
+  // against the picture budget together: beyond it the picture is refused
+  // with a warning. Files and resources are read with Qt's image readers.
+  void addImage(const QString& name, const QImage& image);
+  void removeImage(const QString& name);
+
   // Reads the bar's properties and panels from a form description of one
   // TGlimraBar object ("object Bar1: TGlimraBar ... end"). Events cannot be
   // bound from here; connect the signals instead. A description that fails
