@@ -926,14 +926,18 @@ int StatusBar::Private::permanentCount() {
 
 bool StatusBar::Private::anyPermanentPanel() const {
   const TGlimraPanels& panels = bar->Panels();
-  for (std::int32_t i = 0; i < panels.Count(); ++i)
+  // Only panels with parts are ever shown.
+  const std::int32_t count = std::min(panels.Count(), kMaxPanelParts);
+  for (std::int32_t i = 0; i < count; ++i)
     if (isPermanent(*panels.Items(i))) return true;
   return false;
 }
 
 bool StatusBar::Private::anyStretchingPanel() const {
   const TGlimraPanels& panels = bar->Panels();
-  for (std::int32_t i = 0; i < panels.Count(); ++i)
+  // Only panels with parts are ever shown.
+  const std::int32_t count = std::min(panels.Count(), kMaxPanelParts);
+  for (std::int32_t i = 0; i < count; ++i)
     if (stretchOf(*panels.Items(i)) > 0) return true;
   return false;
 }
