@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "glimra/glimra_export.h"
+
 class QEvent;
 class QImage;
 class QPaintEvent;
@@ -34,7 +36,7 @@ class TGlimraBar;
 // are not permanent. No exception leaves a member: a panel index out of
 // range is reported with qWarning() and changes nothing, and getters then
 // give an empty or neutral value. GUI thread only, like every widget.
-class StatusBar : public QStatusBar {
+class GLIMRA_EXPORT StatusBar : public QStatusBar {
   Q_OBJECT
 
  public:
