@@ -45,6 +45,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/glimra/
   FILES_MATCHING PATTERN "*.h"
   PATTERN "bitmaps" EXCLUDE)
 install(FILES ${GLIMRA_GENERATED_INCLUDE_DIR}/glimra/glimra_export.h
+  ${GLIMRA_GENERATED_INCLUDE_DIR}/glimra/Version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimra COMPONENT development)
 install(EXPORT GlimraTargets NAMESPACE Glimra:: DESTINATION ${GLIMRA_CMAKE_DIR}
   COMPONENT development)
