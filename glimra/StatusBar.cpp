@@ -285,12 +285,8 @@ class GLIMRA_NO_EXPORT StatusBar::Bar final : public TGlimraBar {
 
   std::string TickedText(const TGlimraPanel& Panel, bool LockOn) override {
     if (!widget_) return TGlimraBar::TickedText(Panel, LockOn);
-    if (IsLockStyle(Panel.Style())) {
-      if (!LockOn) return std::string();
-      if (Panel.Style() == psNumLock) return QStringToAnsi(StatusBar::tr("NUM"));
-      if (Panel.Style() == psCapsLock) return QStringToAnsi(StatusBar::tr("CAP"));
-      return QStringToAnsi(StatusBar::tr("SCRL"));
-    }
+    // The bar's own lock texts are this widget's, translated.
+    if (IsLockStyle(Panel.Style())) return TGlimraBar::TickedText(Panel, LockOn);
     const PanelExtra* extra = widget_->d_->extraOf(Panel);
     if (!extra || extra->timeFormat.isNull()) return TGlimraBar::TickedText(Panel, LockOn);
     const QDateTime now = LocalNow();

@@ -10,6 +10,9 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   libglib2.0-dev
+  qt6-l10n-tools
+  doxygen qt6-documentation-tools
+  dpkg-dev
 )
 
 # The fuzz step of the test command needs clang and its libFuzzer runtime;
