@@ -12,7 +12,7 @@ packages=(
   libglib2.0-dev
   qt6-l10n-tools
   doxygen qt6-documentation-tools
-  dpkg-dev
+  dpkg-dev file
 )
 
 # The fuzz step of the test command needs clang and its libFuzzer runtime;
