@@ -358,8 +358,7 @@ class StatusBar::Bar final : public TGlimraBar {
 
   void WMPaint(TMessage& Message) {
     if (!widget_) return Inherited(Message);
-    const QPalette palette = PanelPalette(widget_->palette());
-    const TSystemPaletteScope scope(palette);
+    const TSystemPaletteScope scope(PanelPalette(widget_->palette()));
     const TAliveGuard alive(*this);
     Inherited(Message);
     auto* dc = reinterpret_cast<HDC>(Message.WParam);
