@@ -1191,7 +1191,9 @@ void StatusBar::Private::paintFrames(QPainter& painter) {
     item.rect = QRect(part.Left, part.Top, part.Width(), part.Height());
     item.palette = q.palette();
     item.state = QStyle::State_None;
-    q.style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &item, &painter, &q);
+    // As for an item of the status bar: a style sheet finds its rule by the
+    // item's parent.
+    q.style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &item, &painter, slot);
   }
   painter.restore();
 }
