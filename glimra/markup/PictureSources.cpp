@@ -21,6 +21,8 @@ QImage Drawable(const QImage& Picture) {
 }  // namespace
 
 void TPictureSources::Add(const std::string& Name, const QImage& Picture) {
+  // An empty name would answer every image tag whose source is empty.
+  if (Name.empty()) return;
   if (Picture.isNull()) return Remove(Name);
   const auto old = named_.find(Name);
   const std::int64_t others = bytes_ - (old == named_.end() ? 0 : PictureBytes(old->second));

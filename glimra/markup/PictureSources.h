@@ -24,7 +24,8 @@ class TPictureSources {
   // Names Picture, replacing a picture of the same name. All named pictures
   // together stay within the picture budget at 32 bits a pixel; a picture
   // that would pass it raises EOutOfResources "Out of system resources" and
-  // changes nothing. A null picture removes the name.
+  // changes nothing. A null picture removes the name; an empty name names
+  // nothing and is ignored.
   void Add(const std::string& Name, const QImage& Picture);
   void Remove(const std::string& Name);
   // The picture of Name (exact, case-sensitive), or null when there is none.

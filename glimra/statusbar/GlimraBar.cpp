@@ -198,7 +198,7 @@ void TGlimraBar::SetImages(TCustomImageList* Value) {
     if (Value) Value->FreeNotification(this);
   }
   FImages = Value;
-  Invalidate();
+  PicturesChanged();
 }
 
 void TGlimraBar::SetPictureReaders(TPictureReaders Value) {
@@ -223,7 +223,9 @@ void TGlimraBar::PicturesChanged() {
   // picture shows or goes with it.
   FLinkPanels.clear();
   UpdateTabStop();
-  Invalidate();
+  // Erased first, as a changed panel text is: a picture that goes leaves no
+  // pixels behind.
+  if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
 }
 
 bool TGlimraBar::IsFontStored() const {

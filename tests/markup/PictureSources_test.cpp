@@ -39,14 +39,13 @@ class PictureSourcesTest : public ::testing::Test {
   TCanvas& Canvas() { return picture.Canvas(); }
 
   // The widest line's width.
-  std::int32_t Render(const std::string& markup, const TPictureSources* with,
-                      double scale = 1.0) {
+  std::int32_t Render(const std::string& markup, const TPictureSources* with, double scale = 1.0) {
     std::string anchor;
     std::string plain;
     std::int32_t extentX = 0;
     std::int32_t extentY = 0;
-    RenderMarkup(Canvas(), markup, TRect{0, 0, 120, 40}, nullptr, 0, 0, false, false,
-                 scale != 1.0, false, true, scale, clBlue, anchor, plain, extentX, extentY, with);
+    RenderMarkup(Canvas(), markup, TRect{0, 0, 120, 40}, nullptr, 0, 0, false, false, scale != 1.0,
+                 false, true, scale, clBlue, anchor, plain, extentX, extentY, with);
     return extentX;
   }
   std::int32_t Render(const std::string& markup) { return Render(markup, &sources); }
@@ -118,10 +117,9 @@ TEST_F(PictureSourcesTest, ScaledPicturesWithAlphaAreBlendedToo) {
 TEST_F(PictureSourcesTest, QtResourcesAreResourcesOnlyWithQtsReaders) {
   TBitmap expected;
   expected.LoadFromResourceName(HInstance, "SAMPLE");
-  for (const char* source : {"res://glimra/bitmaps/SAMPLE.bmp", "res://:/glimra/bitmaps/SAMPLE.bmp",
-                             "res://SAMPLE"})
-    EXPECT_EQ(Render(std::string("<IMG src=\"") + source + "\">"), expected.Width())
-        << source;
+  for (const char* source :
+       {"res://glimra/bitmaps/SAMPLE.bmp", "res://:/glimra/bitmaps/SAMPLE.bmp", "res://SAMPLE"})
+    EXPECT_EQ(Render(std::string("<IMG src=\"") + source + "\">"), expected.Width()) << source;
   TPictureSources bitmaps;
   EXPECT_EQ(Render("<IMG src=\"res://glimra/bitmaps/SAMPLE.bmp\">", &bitmaps), 0);
   EXPECT_EQ(Render("<IMG src=\"res://no/such.png\">"), 0);
@@ -132,12 +130,12 @@ TEST_F(PictureSourcesTest, NamedPicturesDrawBlendedInEitherMode) {
   bitmaps.Add("dot", test::AlphaPicture());
   EXPECT_EQ(Render("<IMG src=\"dot\">", &bitmaps), 4);
   ExpectBlendedDot(1, 0);
-  EXPECT_EQ(Render("x<IMG src=\"dot\"><IMG src=\"dot\">", &bitmaps),
-            Render("x", &bitmaps) + 8);
+  EXPECT_EQ(Render("x<IMG src=\"dot\"><IMG src=\"dot\">", &bitmaps), Render("x", &bitmaps) + 8);
 }
 
 TEST_F(PictureSourcesTest, AMissingNameIsNoPictureAndNamesAreExact) {
   sources.Add("dot", test::AlphaPicture());
+  sources.Add("", test::AlphaPicture());
   for (const char* source : {"Dot", "dot ", "", "other"}) {
     EXPECT_EQ(Render(std::string("<IMG src=\"") + source + "\">"), 0) << source;
     EXPECT_TRUE(Untouched()) << source;

@@ -43,6 +43,18 @@ TEST(PictureReader, OpaqueFormatsGiveRgbPictures) {
   EXPECT_NEAR(qGray(jpeg.pixel(4, 4)), 128, 3);
 }
 
+TEST(PictureReader, ReadsSvgWhereQtsModuleIsInstalled) {
+  if (!QImageReader::supportedImageFormats().contains("svg"))
+    GTEST_SKIP() << "Qt's SVG module is not installed";
+  const QByteArray svg(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"6\" height=\"4\">"
+      "<rect width=\"3\" height=\"4\" fill=\"#ff0000\"/></svg>");
+  const QImage picture = TPictureReader(svg).Read();
+  EXPECT_EQ(picture.size(), QSize(6, 4));
+  EXPECT_EQ(picture.pixel(0, 0), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(qAlpha(picture.pixel(5, 0)), 0);
+}
+
 TEST(PictureReader, WindowsBitmapsAreTheOwnDecodersPictures) {
   test::BmpFile f;
   f.pixels = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
@@ -54,8 +66,8 @@ TEST(PictureReader, WindowsBitmapsAreTheOwnDecodersPictures) {
   test::BmpFile lying = f;
   lying.width = 1 << 20;
   const std::vector<std::uint8_t> bad = lying.Bytes();
-  ExpectNotValid(QByteArray(reinterpret_cast<const char*>(bad.data()),
-                            static_cast<qsizetype>(bad.size())));
+  ExpectNotValid(
+      QByteArray(reinterpret_cast<const char*>(bad.data()), static_cast<qsizetype>(bad.size())));
 }
 
 TEST(PictureReader, RefusesWhatNoReaderKnowsAndTruncatedPictures) {
