@@ -25,10 +25,10 @@ class TBitmap;
 // from its low 24 bits as an explicit colour.
 GLIMRA_EXPORT QColor ColorToQColor(TColor color);
 
-// While one lives, system colours resolve through Palette instead of the
-// application's: a widget that hosts a control gives it the widget's own
-// palette for the length of a paint. Scopes nest; GUI thread only, as
-// painting is.
+// While one lives, system colours resolve through (a copy of) Palette
+// instead of the application's: a widget that hosts a control gives it the
+// widget's own palette for the length of a paint. Scopes nest; GUI thread
+// only, as painting is.
 class GLIMRA_EXPORT TSystemPaletteScope {
  public:
   explicit TSystemPaletteScope(const QPalette& Palette);
@@ -37,6 +37,7 @@ class GLIMRA_EXPORT TSystemPaletteScope {
   TSystemPaletteScope& operator=(const TSystemPaletteScope&) = delete;
 
  private:
+  QPalette palette_;
   const QPalette* previous_;
 };
 

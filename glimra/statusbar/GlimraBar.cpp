@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "glimra/markup/TextHelpers.h"
@@ -15,6 +16,7 @@
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/ImageList.h"
 #include "glimra/platform/Keyboard.h"
+#include "glimra/platform/KeyboardIndicators.h"
 #include "glimra/platform/Menus.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/platform/SysUtils.h"
@@ -115,6 +117,7 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
 }
 
 TGlimraBar::~TGlimraBar() {
+  if (FLockObserver) RemoveLockIndicatorObserver(FLockObserver);
   // The window goes first: while it exists its messages reach this object's
   // handlers, which must not outlive the panels and canvas they use.
   Destroying();
@@ -156,7 +159,33 @@ void TGlimraBar::SetUseSystemFont(bool Value) {
 void TGlimraBar::SetTimerOnDemand(bool Value) {
   if (Value == FTimerOnDemand) return;
   FTimerOnDemand = Value;
+  if (Value && FollowsLockIndicators()) {
+    FLockObserver = AddLockIndicatorObserver([this] { RefreshLockPanels(); });
+  } else if (FLockObserver) {
+    RemoveLockIndicatorObserver(std::exchange(FLockObserver, 0));
+  }
   UpdateTimer();
+}
+
+void TGlimraBar::RefreshLockPanels() {
+  TLockKeys keys;
+  const std::int32_t count = FPanels.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TGlimraPanel& panel = *FPanels.Items(i);
+    switch (panel.Style()) {
+      case psNumLock:
+        panel.SetText(TickedText(panel, keys.On(VK_NUMLOCK)));
+        break;
+      case psCapsLock:
+        panel.SetText(TickedText(panel, keys.On(VK_CAPITAL)));
+        break;
+      case psScrollLock:
+        panel.SetText(TickedText(panel, keys.On(VK_SCROLL)));
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void TGlimraBar::SetPartBorders(bool Value) {
@@ -254,7 +283,7 @@ bool TGlimraBar::NeedsTimer(const TGlimraPanel& Panel) const {
     case psNumLock:
     case psCapsLock:
     case psScrollLock:
-      return true;
+      return FLockObserver == 0;
     case psHTML:
       return PosNoCase("<BLINK", Panel.Text()) != 0;
     case psText:
@@ -306,10 +335,7 @@ void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
     if (count == 0) SendMessageA(Handle(), SB_SETTEXT, 0, TextParam(std::string()));
   }
   for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
-  if (UpdateParts) {
-    UpdateTabStop();
-    if (FTimerOnDemand) UpdateTimer();
-  }
+  if (UpdateParts) UpdateTabStop();
 }
 
 std::vector<std::int32_t> TGlimraBar::LayoutParts(std::span<const std::int32_t> Widths) {

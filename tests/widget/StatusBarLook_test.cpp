@@ -184,6 +184,12 @@ TEST_F(StatusBarLookTest, AStyleSheetsBackgroundAndColourApplyToThePanels) {
     EXPECT_GT(CountColour(shot, part, QColor(10, 80, 20)), part.width() * part.height() / 2);
     EXPECT_GT(CountColour(shot, part, QColor(250, 240, 0)), 10);
   }
+  // The items' rule frames the panels as it frames QStatusBar's items.
+  bar->setStyleSheet("QStatusBar::item { border: 1px solid rgb(255, 0, 255); }");
+  Process();
+  const QImage framed = Shot();
+  const QRect part = bar->panelRect(markup);
+  EXPECT_GE(CountColour(framed, part, QColor(255, 0, 255)), part.width() * 2);
 }
 
 // A PNG file and a named picture draw with their transparency: opaque red

@@ -23,6 +23,7 @@
 
 #include "glimra/platform/DateTime.h"
 #include "glimra/platform/Keyboard.h"
+#include "glimra/platform/KeyboardIndicators.h"
 #include "glimra/platform/WinApi.h"
 #include "glimra/statusbar/GlimraBar.h"
 #include "widget/WidgetFixture.h"
@@ -421,6 +422,38 @@ TEST_F(StatusBarTest, TheTimerRunsOnlyWhileAPanelNeedsIt) {
 
   TGlimraBar formBar(nullptr);
   EXPECT_FALSE(formBar.TimerOnDemand()) << "a form's bar keeps its timer";
+}
+
+// Where the lights are followed by events, lock-key panels change when
+// they do and need no timer; elsewhere they are looked at every tick.
+TEST(StatusBarLockTest, FollowedLightsNeedNoTimer) {
+  bool capsOn = false;
+  SetKeyStateSource([&capsOn](int key) -> SHORT { return key == VK_CAPITAL && capsOn ? 1 : 0; });
+  SetLockIndicatorsFollowed(true);
+  {
+    QMainWindow window;
+    auto* bar = new StatusBar;
+    window.setStatusBar(bar);
+    window.show();
+    const int caps = bar->addLockPanel(Qt::Key_CapsLock, 40);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->control().TimerRunning());
+    capsOn = true;
+    NotifyLockIndicators();
+    EXPECT_EQ(bar->panelText(caps), QString()) << "from the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->panelText(caps), StatusBar::tr("CAP"));
+  }
+  NotifyLockIndicators();
+  QCoreApplication::processEvents();  // nobody listens any more
+  SetLockIndicatorsFollowed(false);
+  {
+    StatusBar bar;
+    bar.addLockPanel(Qt::Key_CapsLock, 40);
+    EXPECT_TRUE(bar.control().TimerRunning());
+  }
+  SetLockIndicatorsFollowed(std::nullopt);
+  SetKeyStateSource({});
 }
 
 TEST(StatusBarApplicationTest, TheProgramsApplicationStaysItsOwn) {
