@@ -4,9 +4,12 @@
 # seeds in fuzz/corpus/<target>/. A crash, a sanitizer report or a leak fails
 # the script; the input that caused it is written to fuzz-out/. Only the fuzz
 # targets and the libraries they link are built. Without a clang that can
-# link libFuzzer it says so and exits 0 (the test command relies on that).
+# link libFuzzer it fails, unless Debian does not offer clang and its
+# libFuzzer runtime here: then it says that the step is skipped and exits 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/packages.sh
+source scripts/packages.sh
 seconds="${1:-60}"
 
 probe="$(mktemp -d)"
@@ -15,8 +18,13 @@ echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long)
   > "$probe/probe.cpp"
 if ! command -v clang++ >/dev/null ||
   ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-  echo "fuzz: skipped: clang with libFuzzer is not installed (Debian: clang, libclang-rt-14-dev)"
-  exit 0
+  if reason="$(fuzz_skip_allowed)"; then
+    echo "fuzz: skipped: clang with libFuzzer is not installed and cannot be: $reason"
+    exit 0
+  fi
+  echo "fuzz: clang with libFuzzer does not work, yet Debian offers ${fuzz_packages[*]};" \
+    "install them (bash scripts/setup.sh)" >&2
+  exit 1
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
