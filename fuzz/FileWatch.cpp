@@ -145,10 +145,10 @@ void TFileWatch::End() {
   active_ = false;
 }
 
-void TFileWatch::Name(const std::string& Text) {
+void TFileWatch::Name(const std::string& Text, bool Markup) {
   const std::lock_guard lock(mutex_);
   texts_.push_back(Text);
-  AddPictureTags(Text, pictureTags_);
+  if (Markup) AddPictureTags(Text, pictureTags_);
 }
 
 bool TFileWatch::NamedAsPicture(const std::string& Path) const {
@@ -176,9 +176,10 @@ void TFileWatch::Check(const char* Path, int DirFd) {
     const bool mentioned = Mentioned(absolute) || (raw.size() >= 3 && Mentioned(raw));
     if (!named && (inPictures || mentioned)) {
       std::fprintf(stderr,
-                   "fuzz: %s was opened (as %s), which the input names but not as a picture "
-                   "(in an IMG or BODY tag)\n",
-                   absolute.c_str(), raw.c_str());
+                   "fuzz: %s was opened (asked for as \"%s\"), which the input %s but names "
+                   "in no IMG or BODY tag of its markup\n",
+                   absolute.c_str(), raw.c_str(),
+                   mentioned ? "names" : "could name (it is in the pictures directory)");
       std::abort();
     }
   }

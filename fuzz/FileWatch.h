@@ -12,7 +12,7 @@ namespace glimra::fuzz {
 // itself and forwards to the C library. A run fails at once, before the file
 // is opened, when a path is opened that the input could have named yet did
 // not name as a picture: anything in the pictures directory, or any path its
-// texts contain, unless an IMG or BODY tag of those texts holds it. Files the
+// texts contain, unless an IMG or BODY tag of its markup holds it. Files the
 // libraries open on their own (fonts, settings) are left alone.
 //
 // The pictures directory is made once per process, with a small bitmap
@@ -30,8 +30,10 @@ class TFileWatch {
   void Begin();
   // Stops watching: what the program opens after the input is its own.
   void End();
-  // A text the input gives the bar (a panel's text or hint), expanded.
-  void Name(const std::string& Text);
+  // A text the input gives the bar, expanded: a formatted panel's markup,
+  // whose IMG and BODY tags name pictures, or any other text (a hint, a
+  // plain panel's text), which names none.
+  void Name(const std::string& Text, bool Markup);
 
   // Called with each path about to be opened; ends the run if it is one the
   // input could have named but did not name as a picture.

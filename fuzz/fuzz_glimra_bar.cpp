@@ -73,10 +73,10 @@ fuzz::TFileWatch& Watch() {
 }
 
 // A text for the bar, with the pictures directory in place of "$P/"; the
-// file watch learns what it names.
-std::string Text(FuzzedDataProvider& in, std::size_t max) {
+// file watch learns what it names, as pictures only if it is markup.
+std::string Text(FuzzedDataProvider& in, std::size_t max, bool markup) {
   std::string text = Watch().Expand(in.ConsumeRandomLengthString(max));
-  Watch().Name(text);
+  Watch().Name(text, markup);
   return text;
 }
 
@@ -97,8 +97,8 @@ void AddPanel(TGlimraBar& bar, FuzzedDataProvider& in) {
   progress.SetMin(in.ConsumeIntegral<std::int32_t>());
   progress.SetMax(in.ConsumeIntegral<std::int32_t>());
   progress.SetPosition(in.ConsumeIntegral<std::int32_t>());
-  panel.SetHint(Text(in, 60));
-  panel.SetText(Text(in, 300));
+  panel.SetHint(Text(in, 60, false));
+  panel.SetText(Text(in, 300, panel.Style() == psHTML));
 }
 
 TPoint Point(FuzzedDataProvider& in) {
@@ -246,7 +246,8 @@ void Act(TForm& form, TGlimraBar& bar, FuzzedDataProvider& in) {
     case 6: {
       const std::int32_t count = bar.Panels().Count();
       if (count == 0) break;
-      bar.Panels().Items(in.ConsumeIntegralInRange(0, count - 1))->SetText(Text(in, 300));
+      TGlimraPanel& panel = *bar.Panels().Items(in.ConsumeIntegralInRange(0, count - 1));
+      panel.SetText(Text(in, 300, panel.Style() == psHTML));
       break;
     }
     // Real paints, as the windowing system asks for them: queued and
