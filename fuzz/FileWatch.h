@@ -30,9 +30,8 @@ class TFileWatch {
   void Begin();
   // Stops watching: what the program opens after the input is its own.
   void End();
-  // A text the input gives the bar, expanded: a formatted panel's markup,
-  // whose IMG and BODY tags name pictures, or any other text (a hint, a
-  // plain panel's text), which names none.
+  // A text the input gives the bar, expanded: markup, whose IMG and BODY
+  // tags name pictures, or any other text (a hint), which names none.
   void Name(const std::string& Text, bool Markup);
 
   // Called with each path about to be opened; ends the run if it is one the

@@ -73,7 +73,8 @@ fuzz::TFileWatch& Watch() {
 }
 
 // A text for the bar, with the pictures directory in place of "$P/"; the
-// file watch learns what it names, as pictures only if it is markup.
+// file watch learns what it names, as pictures only if it is markup. Every
+// panel's text is: the bar hit-tests it as markup whatever the style.
 std::string Text(FuzzedDataProvider& in, std::size_t max, bool markup) {
   std::string text = Watch().Expand(in.ConsumeRandomLengthString(max));
   Watch().Name(text, markup);
@@ -98,7 +99,7 @@ void AddPanel(TGlimraBar& bar, FuzzedDataProvider& in) {
   progress.SetMax(in.ConsumeIntegral<std::int32_t>());
   progress.SetPosition(in.ConsumeIntegral<std::int32_t>());
   panel.SetHint(Text(in, 60, false));
-  panel.SetText(Text(in, 300, panel.Style() == psHTML));
+  panel.SetText(Text(in, 300, true));
 }
 
 TPoint Point(FuzzedDataProvider& in) {
@@ -154,7 +155,8 @@ QLabel* VisibleToolTip() {
 }
 
 // The characters that show: rich text lays out white space and control
-// characters its own way, which is no fault of the hint's.
+// characters its own way, and a plain tooltip may tidy them; neither
+// changes what the hint says.
 QString Visible(const QString& text) {
   QString visible;
   for (const QChar c : text)
@@ -176,7 +178,7 @@ bool ShowsPlainly(const QString& html, const QString& hint) {
   return Visible(document.toRawText()) == Visible(hint);
 }
 
-// What a tooltip shows is the hint as it stands: Qt must not read it as
+// What a tooltip shows is the hint's characters: Qt must not read it as
 // markup, which could name pictures and files.
 void CheckToolTip() {
   const QLabel* tip = VisibleToolTip();
@@ -191,7 +193,8 @@ void CheckToolTip() {
   }
   const QString hint = AnsiToQString(*LastHint());
   if (rich && !ShowsPlainly(shown, hint)) ToolTipFault("is rich text", shown, hint);
-  if (!rich && shown != hint) ToolTipFault("shows other text than its hint", shown, hint);
+  if (!rich && Visible(shown) != Visible(hint))
+    ToolTipFault("shows other text than its hint", shown, hint);
 }
 
 void RequestToolTip(QWidget& surface, TPoint At) {
@@ -246,8 +249,7 @@ void Act(TForm& form, TGlimraBar& bar, FuzzedDataProvider& in) {
     case 6: {
       const std::int32_t count = bar.Panels().Count();
       if (count == 0) break;
-      TGlimraPanel& panel = *bar.Panels().Items(in.ConsumeIntegralInRange(0, count - 1));
-      panel.SetText(Text(in, 300, panel.Style() == psHTML));
+      bar.Panels().Items(in.ConsumeIntegralInRange(0, count - 1))->SetText(Text(in, 300, true));
       break;
     }
     // Real paints, as the windowing system asks for them: queued and
