@@ -212,40 +212,43 @@ bool TakesMode(int flags) {
 
 }  // namespace
 
-#define GLIMRA_MODE_ARG(flags, mode) \
-  mode_t mode = 0;                   \
-  if (TakesMode(flags)) {            \
-    va_list args;                    \
-    va_start(args, flags);           \
-    mode = va_arg(args, mode_t);     \
-    va_end(args);                    \
-  }
-
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  GLIMRA_MODE_ARG(flags, mode)
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = TakesMode(flags) ? va_arg(args, mode_t) : 0;
+  va_end(args);
   Watch(path);
   static const auto next = Next<int (*)(const char*, int, ...)>("open");
   return next(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-  GLIMRA_MODE_ARG(flags, mode)
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = TakesMode(flags) ? va_arg(args, mode_t) : 0;
+  va_end(args);
   Watch(path);
   static const auto next = Next<int (*)(const char*, int, ...)>("open64");
   return next(path, flags, mode);
 }
 
 int openat(int dirFd, const char* path, int flags, ...) {
-  GLIMRA_MODE_ARG(flags, mode)
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = TakesMode(flags) ? va_arg(args, mode_t) : 0;
+  va_end(args);
   Watch(path, dirFd);
   static const auto next = Next<int (*)(int, const char*, int, ...)>("openat");
   return next(dirFd, path, flags, mode);
 }
 
 int openat64(int dirFd, const char* path, int flags, ...) {
-  GLIMRA_MODE_ARG(flags, mode)
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = TakesMode(flags) ? va_arg(args, mode_t) : 0;
+  va_end(args);
   Watch(path, dirFd);
   static const auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
   return next(dirFd, path, flags, mode);

@@ -54,9 +54,10 @@ double Scale(FuzzedDataProvider& in) {
 }
 
 bool LongMode() {
-  static const bool on =
-      std::string_view(std::getenv("GLIMRA_FUZZ_LONG") != nullptr ? std::getenv("GLIMRA_FUZZ_LONG")
-                                                                  : "") == "1";
+  static const bool on = [] {
+    const char* value = std::getenv("GLIMRA_FUZZ_LONG");
+    return value != nullptr && std::string_view(value) == "1";
+  }();
   return on;
 }
 
