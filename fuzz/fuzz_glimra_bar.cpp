@@ -142,9 +142,11 @@ TPoint TipPoint(TGlimraBar& bar, FuzzedDataProvider& in) {
   return Point(in);
 }
 
+// Qt's tooltip, or any label shown as one.
 QLabel* VisibleToolTip() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->inherits("QTipLabel") && w->isVisible()) return qobject_cast<QLabel*>(w);
+    if (w->windowType() == Qt::ToolTip && w->isVisible())
+      if (auto* label = qobject_cast<QLabel*>(w)) return label;
   return nullptr;
 }
 
