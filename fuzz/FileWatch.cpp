@@ -22,12 +22,18 @@ namespace {
 constexpr std::string_view kToken = "$P/";
 
 // A 2 x 2 bitmap of 24 bits a pixel, bottom-up, rows padded to 4 bytes.
+// clang-format off
 constexpr std::array<unsigned char, 70> kSmallBitmap = {
-    'B', 'M', 70, 0,   0,    0,    0, 0, 0,    0,    54, 0, 0, 0,                     // file header
-    40,  0,   0,  0,   2,    0,    0, 0, 2,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0,  // info header
-    16,  0,   0,  0,   0x13, 0x0B, 0, 0, 0x13, 0x0B, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0,
-    0,   255, 0,  255, 0,    0,    0,      // red, green
-    255, 0,   0,  255, 255,  255,  0, 0};  // blue, white
+    // file header: "BM", the file's size, two reserved words, the pixels' offset
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+    // info header: its size, 2 x 2, one plane, 24 bits, no compression,
+    // 16 bytes of pixels, 2835 pixels a metre, no palette
+    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+    16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // the rows in blue, green, red order: red and green, then blue and white
+    0, 0, 255, 0, 255, 0, 0, 0,
+    255, 0, 0, 255, 255, 255, 0, 0};
+// clang-format on
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
