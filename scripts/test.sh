@@ -4,7 +4,7 @@
 # (scripts/example-test.sh), once more with the address and undefined-behaviour
 # sanitizers (leaks included), and last every fuzz target for a short while
 # (scripts/fuzz.sh, GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a
-# message where clang cannot be installed). GLIMRA_QUICK=1 skips the
+# message only where Debian does not offer clang). GLIMRA_QUICK=1 skips the
 # sanitizer run and the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
