@@ -265,7 +265,7 @@ void ForEachLine(std::string_view text, UINT format, Fn fn) {
 }
 
 TShapedText Layout(std::string_view text, UINT format, const TFontFacts& facts,
-                   const TLayoutRule& rule = {}) {
+                   const TLayoutRule& rule) {
   TShapedText shaped;
   ForEachLine(text, format, [&](std::string_view part) {
     shaped.Lines.push_back(LayoutLine(part, format, facts, rule));
@@ -277,10 +277,21 @@ TShapedText Layout(std::string_view text, UINT format, const TFontFacts& facts,
 // out: a measure of a long text that no cache keeps holds no more than a
 // window of its text.
 TTextExtent MeasureText(std::string_view text, UINT format, const TFontFacts& facts) {
+  // Short lines that come again are measured once.
+  static constexpr std::size_t kShortLine = 64;
+  static constexpr std::size_t kKnownLines = 4096;
+  std::unordered_map<std::string_view, std::int64_t> known;
   TTextExtent size;
   ForEachLine(text, format, [&](std::string_view part) {
-    size.Width = std::max(size.Width, LayoutLine(part, format, facts, {false}).Width);
     ++size.Lines;
+    const bool isShort = part.size() <= kShortLine;
+    if (const auto it = isShort ? known.find(part) : known.end(); it != known.end()) {
+      size.Width = std::max(size.Width, it->second);
+      return;
+    }
+    const std::int64_t width = LayoutLine(part, format, facts, {false}).Width;
+    if (isShort && known.size() < kKnownLines) known.emplace(part, width);
+    size.Width = std::max(size.Width, width);
   });
   return size;
 }
@@ -335,6 +346,22 @@ std::int64_t FirstTop(const TRect& rect, UINT format, std::int64_t lineHeight) {
   return rect.Top;
 }
 
+// The logical area glyphs drawn at a place inside it may reach the device
+// from. Glyphs may reach past their advances and lines, but not by more than
+// a few ems.
+struct TReach {
+  std::int64_t Left, Top, Right, Bottom;
+};
+std::optional<TReach> ReachOf(TDeviceContext& dc, const TRect& rect, bool clip,
+                              const TFontFacts& facts) {
+  QRect area = dc.VisibleArea();
+  if (clip) area &= DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+  if (area.isEmpty()) return std::nullopt;
+  const std::int64_t margin = 4 * std::int64_t{std::max(facts.Height, 1)};
+  return TReach{std::int64_t{area.left()} - margin, std::int64_t{area.top()} - margin,
+                std::int64_t{area.right()} + margin, std::int64_t{area.bottom()} + margin};
+}
+
 // What one DrawTextA call draws with: the painter, the device state, the
 // font's metrics and the key of its cached layout.
 struct TDrawing {
@@ -345,25 +372,14 @@ struct TDrawing {
   // Cached glyphs are placed by whole-pixel translation only; under any
   // other transform drawText shapes and places them itself.
   bool UseGlyphs = false;
-  // The x that what a piece draws may reach the device from: a piece of a
-  // cut line wholly outside is not shaped.
-  std::optional<std::pair<std::int64_t, std::int64_t>> Reach;
+  // Where what a piece draws may reach the device: a piece of a cut line
+  // wholly outside is not shaped.
+  std::optional<TReach> Reach;
 };
-
-// Glyphs may reach past their advances, but not by more than a few
-// ems.
-std::optional<std::pair<std::int64_t, std::int64_t>> ReachOf(TDeviceContext& dc, const TRect& rect,
-                                                             bool clip, const TFontFacts& facts) {
-  QRect area = dc.VisibleArea();
-  if (clip) area &= DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-  if (area.isEmpty()) return std::nullopt;
-  const std::int64_t margin = 4 * std::int64_t{std::max(facts.Height, 1)};
-  return std::pair{std::int64_t{area.left()} - margin, std::int64_t{area.right()} + margin};
-}
 
 bool OutOfReach(const TDrawing& d, const Line& line, const Piece& piece, std::int64_t x) {
   if (!line.Cut || !d.Reach) return false;
-  return x + piece.Width < d.Reach->first || x > d.Reach->second;
+  return x + piece.Width < d.Reach->Left || x > d.Reach->Right;
 }
 
 bool GlyphsFit(const QPainter& painter) {
@@ -405,8 +421,11 @@ void DrawLine(TDrawing& d, const Line& line, std::int64_t left, std::int64_t top
                        color);
 }
 
+// Draws the lines of shaped, the first of which is line firstLine of the
+// text.
 void DrawLines(TDeviceContext& dc, const TShapedText& shaped, const TTextProbe& probe,
-               const TRect& rect, UINT format, std::int64_t lineHeight) {
+               const TRect& rect, UINT format, std::int64_t lineHeight,
+               std::int64_t firstLine = 0) {
   const TFontFacts& facts = dc.FontFacts();
   QPainter& painter = dc.Painter();
   TDrawing d{painter, dc.Current(), facts, probe, GlyphsFit(painter), std::nullopt};
@@ -419,7 +438,7 @@ void DrawLines(TDeviceContext& dc, const TShapedText& shaped, const TTextProbe& 
   if (!d.UseGlyphs) painter.setFont(d.State.font);
   if (std::any_of(shaped.Lines.begin(), shaped.Lines.end(), [](const Line& l) { return l.Cut; }))
     d.Reach = ReachOf(dc, rect, clip, facts);
-  std::int64_t top = FirstTop(rect, format, lineHeight);
+  std::int64_t top = FirstTop(rect, format, lineHeight) + firstLine * lineHeight;
   for (const Line& line : shaped.Lines) {
     // A line on the bottom edge keeps its descent there; any external leading
     // lies above the glyphs.
@@ -447,8 +466,36 @@ TLayoutRule VisibleRule(TDeviceContext& dc, const TRect& rect, UINT format,
   TLayoutRule rule;
   if (format & (DT_CENTER | DT_RIGHT)) return rule;
   if (const auto reach = ReachOf(dc, rect, !(format & DT_NOCLIP), facts))
-    rule.StopAt = reach->second - rect.Left;
+    rule.StopAt = reach->Right - rect.Left;
   return rule;
+}
+
+// A long text that no cache keeps, laid out for a draw: only the lines that
+// can show, the first of which is line First of Count.
+struct TVisibleLines {
+  TShapedText Shaped;
+  std::int64_t First = 0;
+  std::int64_t Count = 0;
+};
+TVisibleLines LayoutVisible(TDeviceContext& dc, const TTextProbe& probe, const TRect& rect,
+                            UINT format, const TFontFacts& facts, std::int64_t lineHeight) {
+  const TLayoutRule rule = VisibleRule(dc, rect, format, facts);
+  std::int64_t first = 0;
+  std::int64_t last = std::numeric_limits<std::int64_t>::max();
+  const std::optional<TReach> reach = ReachOf(dc, rect, !(format & DT_NOCLIP), facts);
+  // Several lines always start at the top.
+  if (reach && !(probe.Format & DT_SINGLELINE) && lineHeight > 0) {
+    first = std::max<std::int64_t>(0, (reach->Top - rect.Top) / lineHeight - 1);
+    last = std::max<std::int64_t>(-1, (reach->Bottom - rect.Top) / lineHeight + 1);
+  }
+  TVisibleLines visible;
+  visible.First = first;
+  ForEachLine(probe.Bytes, probe.Format, [&](std::string_view part) {
+    if (visible.Count >= first && visible.Count <= last)
+      visible.Shaped.Lines.push_back(LayoutLine(part, probe.Format, facts, rule));
+    ++visible.Count;
+  });
+  return visible;
 }
 
 int SetCalcRect(TRect& rect, const TTextExtent& size, std::int64_t lineHeight) {
@@ -509,10 +556,11 @@ int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format) {
   const std::int64_t lineHeight = LineHeight(format, facts);
   if (!shaped && !KeepsShapedText(probe)) {
     if (format & DT_CALCRECT) return SetCalcRect(*rect, LongTextExtent(probe, facts), lineHeight);
-    shaped = std::make_shared<const TShapedText>(
-        Layout(bytes, format, facts, VisibleRule(*dc, *rect, format, facts)));
+    const TVisibleLines visible = LayoutVisible(*dc, probe, *rect, format, facts, lineHeight);
+    DrawLines(*dc, visible.Shaped, probe, *rect, format, lineHeight, visible.First);
+    return Clamp32(lineHeight * visible.Count);
   }
-  if (!shaped) shaped = KeepShapedText(probe, Layout(bytes, format, facts));
+  if (!shaped) shaped = KeepShapedText(probe, Layout(bytes, format, facts, {}));
   const std::vector<Line>& lines = shaped->Lines;
   if (format & DT_CALCRECT) {
     TTextExtent size{0, static_cast<std::int64_t>(lines.size())};

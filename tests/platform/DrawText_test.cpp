@@ -319,6 +319,25 @@ TEST_F(LongText, CentredAndRightAlignedDrawsShapeOnlyWhatShows) {
   EXPECT_EQ(last, 239);
 }
 
+TEST_F(LongText, TextOfManyLinesLaysOutOnlyTheLinesThatShowAndMeasuresARepeatedLineOnce) {
+  SetBkMode(dc(), TRANSPARENT);
+  const std::string lines = Repeat("ab\r\n", 100000);
+  TRect rect{0, 0, 240, 60};
+  EXPECT_EQ(DrawTextA(dc(), lines.data(), static_cast<int>(lines.size()), &rect, 0),
+            100001 * metrics().height());
+  EXPECT_LE(TextCacheStats().MeasuredUnits, 100u);
+  const QImage drawn = bitmap.Image().copy();
+  bitmap.SetSize(0, 0);
+  bitmap.SetSize(240, 60);
+  const std::string shown = Repeat("ab\r\n", 10);
+  DrawTextA(dc(), shown.data(), static_cast<int>(shown.size()), &rect, 0);
+  EXPECT_EQ(bitmap.Image(), drawn);
+
+  ClearTextCaches();
+  EXPECT_EQ(measure(lines + "abc"), width("abc"));
+  EXPECT_LE(TextCacheStats().MeasuredUnits, 10u);
+}
+
 TEST_F(LongText, MarksPiledOnOneBaseAreShapedInBoundedPieces) {
   SetBkMode(dc(), TRANSPARENT);
   const std::string accent = "\xCC\x81";  // U+0301
