@@ -123,7 +123,6 @@ class TMarkWalk {
   qsizetype Position() const { return units_; }
   std::size_t Offset() const { return walked_; }
   void Advance() { ++next_; }
-  const std::size_t* Next() const { return next_; }
 
  private:
   std::string_view bytes_;
