@@ -14,6 +14,7 @@
 
 #include "glimra/StatusBar.h"
 #include "glimra/platform/ShellApi.h"
+#include "glimra/statusbar/GlimraBar.h"
 #include "glimra/platform/Types.h"
 
 namespace glimra {
