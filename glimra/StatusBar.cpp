@@ -774,14 +774,14 @@ void StatusBar::Private::openContextMenu(int index, const QString& href, const T
   const TGlimraPanel& panel = panelAt(index);
   const std::string& text = panel.Text();
   const QString plain = AnsiToQString(panel.Style() == psHTML ? ReadingText(text) : text);
-  auto* menu = new QMenu(&q);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->addAction(q.tr("Copy"), menu, [plain] { QGuiApplication::clipboard()->setText(plain); });
+  auto* popup = new QMenu(&q);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  popup->addAction(q.tr("Copy"), popup, [plain] { QGuiApplication::clipboard()->setText(plain); });
   if (!href.isEmpty())
-    menu->addAction(q.tr("Copy Link Address"), menu,
-                    [href] { QGuiApplication::clipboard()->setText(href); });
-  menu = menu;
-  menu->popup(QPoint(at.x, at.y));
+    popup->addAction(q.tr("Copy Link Address"), popup,
+                     [href] { QGuiApplication::clipboard()->setText(href); });
+  menu = popup;
+  popup->popup(QPoint(at.x, at.y));
 }
 
 // ---------------------------------------------------------------- layout

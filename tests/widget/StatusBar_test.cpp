@@ -287,6 +287,13 @@ TEST_F(StatusBarTest, ARightPressOffersToCopyThePanelAndTheLink) {
   bar->findChild<QMenu*>()->actions().at(0)->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("plain text"));
   EXPECT_TRUE(opened.empty());
+
+  // A second right press replaces the menu that is open.
+  menuTexts(*site);
+  menuTexts(*site);
+  int shown = 0;
+  for (QMenu* open : bar->findChildren<QMenu*>()) shown += open->isVisible() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
 }
 
 // Where each link goes, with external links opened on the desktop or not.
