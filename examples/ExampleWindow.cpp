@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 
 ExampleWindow::ExampleWindow(bool quiet) : quiet_(quiet) {
   setWindowTitle(QStringLiteral("Glimra example"));
@@ -36,28 +37,26 @@ void ExampleWindow::buildBar() {
   bar_ = new glimra::StatusBar;
   setStatusBar(bar_);
   bar_->addPanel(greeting(), 220);
+  const int clock = bar_->addClockPanel(QStringLiteral("hh:mm:ss"), 70);
+  bar_->setPanelToolTip(clock, QStringLiteral("The time"));
+  bar_->setPanelAlignment(clock, Qt::AlignHCenter);
+  bar_->addLockPanel(Qt::Key_NumLock, 45);
+  bar_->addLockPanel(Qt::Key_CapsLock, 45);
+  progressPanel_ = bar_->addProgressPanel(120);
+  bar_->setProgress(progressPanel_, 40);
+  // A small swatch in the palette's highlight colour, drawn by the program.
+  const int swatch = bar_->addCustomPanel(30, [this](QPainter& painter, const QRect& r) {
+    painter.fillRect(r.adjusted(4, 3, -4, -3), palette().color(QPalette::Highlight));
+  });
+  bar_->setPanelStretch(swatch, 1);
+  permanent_ = new QLabel(QStringLiteral("Ready"));
+  bar_->addPermanentWidget(permanent_);
 
-  // Everything beyond formatted panels is the control's, with its own names.
-  using namespace glimra;
-  const auto add = [this](TGlimraPanelStyle style, int width) {
-    TGlimraPanel& panel = bar_->control().Panels().Add();
-    panel.SetStyle(style);
-    panel.SetWidth(width);
-    return panel.Index();
-  };
-  const int clock = add(psTime, 70);
-  bar_->panel(clock).SetTimeFormat("hh:mm:ss");
-  bar_->panel(clock).SetHint("The time");
-  add(psNumLock, 45);
-  add(psCapsLock, 45);
-  progressPanel_ = add(psProgress, 120);
-  bar_->panel(progressPanel_).Progress().SetPosition(40);
-
-  connect(bar_, &StatusBar::anchorClicked, this, &ExampleWindow::linkClicked);
-  connect(bar_, &StatusBar::anchorEntered, this, [this](const QString& href) {
+  connect(bar_, &glimra::StatusBar::anchorClicked, this, &ExampleWindow::linkClicked);
+  connect(bar_, &glimra::StatusBar::anchorEntered, this, [this](const QString& href) {
     pointer_->setText(QStringLiteral("On the link to “%1”.").arg(href));
   });
-  connect(bar_, &StatusBar::anchorExited, this, [this](const QString& href) {
+  connect(bar_, &glimra::StatusBar::anchorExited, this, [this](const QString& href) {
     pointer_->setText(QStringLiteral("Left the link to “%1”.").arg(href));
   });
 }
@@ -70,6 +69,5 @@ void ExampleWindow::linkClicked(const QString& href) {
 }
 
 void ExampleWindow::advance() {
-  glimra::TProgressStyle& progress = bar_->panel(progressPanel_).Progress();
-  progress.SetPosition((progress.Position() + 10) % 110);
+  bar_->setProgress(progressPanel_, (bar_->progress(progressPanel_) + 10) % 110);
 }

@@ -8,8 +8,9 @@
 
 class QLabel;
 
-// A main window with a menu, a central label and a glimra::StatusBar with a
-// formatted panel holding a link, a clock, the lock keys and a progress bar.
+// A main window with a menu, a central label and a glimra::StatusBar: a
+// formatted panel holding a link, a clock, the lock keys, a progress bar, a
+// panel the program paints, and a permanent label at the right edge.
 class ExampleWindow : public QMainWindow {
   Q_OBJECT
 
@@ -18,6 +19,7 @@ class ExampleWindow : public QMainWindow {
   explicit ExampleWindow(bool quiet);
 
   glimra::StatusBar& bar() { return *bar_; }
+  QLabel& permanentLabel() { return *permanent_; }
   const QStringList& clickedLinks() const { return clicked_; }
   // The formatted panel's text as it was set.
   static QString greeting();
@@ -30,6 +32,7 @@ class ExampleWindow : public QMainWindow {
 
   glimra::StatusBar* bar_ = nullptr;
   QLabel* pointer_ = nullptr;
+  QLabel* permanent_ = nullptr;
   QStringList clicked_;
   int progressPanel_ = -1;
   bool quiet_;

@@ -1,59 +1,134 @@
 #pragma once
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStatusBar>
 #include <QString>
+#include <functional>
 #include <memory>
 
-#include "glimra/statusbar/GlimraBar.h"
-
 class QEvent;
-class QResizeEvent;
+class QImage;
+class QPaintEvent;
+class QPainter;
+class QWidget;
 
 namespace glimra {
 
-// A QStatusBar that hosts a TGlimraBar, for any Qt Widgets program:
+// The lower layer's bar, for programs that include
+// <glimra/statusbar/GlimraBar.h> themselves.
+class TGlimraBar;
+
+// A QStatusBar whose panels show mini-HTML, plain text, clocks, lock keys,
+// progress or what the program paints, for any Qt Widgets program:
 //
-//   window->setStatusBar(new glimra::StatusBar);
+//   auto* bar = new glimra::StatusBar;
+//   window->setStatusBar(bar);
+//   bar->addPanel("<b>Ready</b>", 120);
 //
-// It converts Qt's types and forwards to the bar, which control() gives for
-// everything else. Errors are the platform's exceptions: EListError for a
-// panel index out of range, EReadError for a bad form description. Like every
-// widget it is used on the GUI thread only.
+// It takes the widget's font, palette and style, and keeps QStatusBar's
+// contract: normal widgets stand left of the panels, permanent widgets at the
+// right edge, and a message replaces the normal widgets and the panels that
+// are not permanent. No exception leaves a member: a panel index out of
+// range is reported with qWarning() and changes nothing, and getters then
+// give an empty or neutral value. GUI thread only, like every widget.
 class StatusBar : public QStatusBar {
   Q_OBJECT
 
  public:
+  using PaintFunction = std::function<void(QPainter&, const QRect&)>;
+
   explicit StatusBar(QWidget* parent = nullptr);
   ~StatusBar() override;
 
-  // Appends a formatted panel and returns its index.
+  // Each appends a panel of the given width in pixels and returns its index.
+  // A formatted panel: markup.
   int addPanel(const QString& markup, int width);
-  void setPanelText(int index, const QString& markup);
+  // Plain text, never read as markup.
+  int addTextPanel(const QString& text, int width);
+  // The time or the date in QTime::toString and QDate::toString formats.
+  int addClockPanel(const QString& format, int width);
+  int addDatePanel(const QString& format, int width);
+  // Qt::Key_NumLock, Qt::Key_CapsLock or Qt::Key_ScrollLock: "NUM", "CAP" or
+  // "SCRL" while the key is on. Another key adds nothing and gives -1.
+  int addLockPanel(Qt::Key key, int width);
+  // A progress bar of range 0 .. 100 at 0, with the text "%p%".
+  int addProgressPanel(int width);
+  // The program paints the panel's rectangle, clipped to it.
+  int addCustomPanel(int width, PaintFunction paint);
+
+  // The markup of a formatted panel, the text of any other.
+  void setPanelText(int index, const QString& text);
   QString panelText(int index) const;
   int panelCount() const;
   void removePanel(int index);
   void clearPanels();
-  TGlimraPanel& panel(int index);
+
+  // Plain text, shown as it is written.
+  void setPanelToolTip(int index, const QString& text);
+  QString panelToolTip(int index) const;
+  void setPanelWidth(int index, int width);
+  int panelWidth(int index) const;
+  // The horizontal part counts: left, right or centred (leading and trailing
+  // follow the layout direction).
+  void setPanelAlignment(int index, Qt::Alignment alignment);
+  Qt::Alignment panelAlignment(int index) const;
+  // As addWidget's stretch: the space beyond the widths goes to stretching
+  // panels in proportion, and a narrow bar shrinks them first.
+  void setPanelStretch(int index, int stretch);
+  int panelStretch(int index) const;
+  // A permanent panel stays visible while a message shows.
+  void setPanelPermanent(int index, bool permanent);
+  bool isPanelPermanent(int index) const;
+
+  // As QProgressBar: a maximum below the minimum is taken as the minimum, and
+  // a value outside the range is ignored.
+  void setProgressRange(int index, int minimum, int maximum);
+  void setProgress(int index, int value);
+  int progress(int index) const;
+  // QProgressBar's format: %p percent, %v value, %m steps, %% a percent sign.
+  void setProgressFormat(int index, const QString& format);
+  QString progressFormat(int index) const;
+
+  // Links take the palette's Link colour unless a colour is set here; an
+  // invalid colour goes back to the palette's.
+  void setLinkColor(const QColor& color);
+  QColor linkColor() const;
+  // True (the default): web and mail links open on the desktop. False: every
+  // link goes to anchorClicked.
+  void setOpenExternalLinks(bool open);
+  bool openExternalLinks() const;
+
+  // Names a picture for markup, <IMG src="NAME">, as QTextDocument::addResource
+  // does for its documents; the same name replaces it. Named pictures count
+  // against the picture budget together: beyond it the picture is refused
+  // with a warning. Files and resources are read with Qt's image readers.
+  void addImage(const QString& name, const QImage& image);
+  void removeImage(const QString& name);
 
   // Reads the bar's properties and panels from a form description of one
   // TGlimraBar object ("object Bar1: TGlimraBar ... end"). Events cannot be
   // bound from here; connect the signals instead. A description that fails
-  // to read changes nothing.
-  void loadForm(const QString& description);
+  // to read changes nothing and gives false, with a warning.
+  bool loadForm(const QString& description);
 
-  // The part of a panel in this widget's coordinates (empty for a panel
-  // without a part), and the href of the link at a point, or empty.
+  // QStatusBar's own, with the panels between the normal widgets and the
+  // permanent ones. Indexes count this bar's widgets of the same kind.
+  void addWidget(QWidget* widget, int stretch = 0);
+  int insertWidget(int index, QWidget* widget, int stretch = 0);
+  void addPermanentWidget(QWidget* widget, int stretch = 0);
+  int insertPermanentWidget(int index, QWidget* widget, int stretch = 0);
+  void removeWidget(QWidget* widget);
+
+  // The part of a panel in this widget's coordinates, frame included (empty
+  // for a panel not shown), and the href of the link at a point, or empty.
   QRect panelRect(int index) const;
   QString anchorAt(const QPoint& pos) const;
 
   TGlimraBar& control();
   const TGlimraBar& control() const;
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  signals:
   // A link that does not open on the desktop was pressed.
@@ -62,24 +137,22 @@ class StatusBar : public QStatusBar {
   void anchorEntered(const QString& href);
   // The pointer left the link it had entered, whose href this carries.
   void anchorExited(const QString& href);
+  // A press on a panel that did not act on a link.
+  void panelClicked(int index, Qt::MouseButton button);
 
  protected:
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   class Bar;
+  class Slot;
+  struct Private;
   friend class Bar;
+  friend class Slot;
 
-  void placeBar();
-  void followBar();
-  void showMessageInBar(const QString& message);
-
-  // The bar's window is made inside this widget's window; it goes first.
-  std::unique_ptr<TWindow> window_;
-  std::unique_ptr<Bar> bar_;
-  QString enteredAnchor_;
+  std::unique_ptr<Private> d_;
 };
 
 }  // namespace glimra

@@ -74,15 +74,29 @@ std::int32_t RightLimit(HWND window) {
   return GripShown(window) ? client.Right - SB_GRIPSIZE : client.Right;
 }
 
+bool RightToLeft(HWND window) {
+  return (window->ExStyle() & WS_EX_LAYOUTRTL) != 0;
+}
+
+// A rectangle laid out from the left edge, as a right-to-left window places
+// it: measured from the right edge. Empty and inverted parts stay so.
+TRect Mirrored(HWND window, const TRect& r) {
+  if (!RightToLeft(window)) return r;
+  const std::int64_t right = Client(window).Right;
+  return Rect(Clamp32(right - r.Right), r.Top, Clamp32(right - r.Left), r.Bottom);
+}
+
 // The parts' rectangles from the first, each found from the one before.
 class PartWalk {
  public:
   PartWalk(HWND window, const StatusData& data)
-      : data_(data), bottom_(Client(window).Bottom), limit_(RightLimit(window)) {}
+      : window_(window), data_(data), bottom_(Client(window).Bottom), limit_(RightLimit(window)) {}
 
   bool Done() const { return index_ >= data_.edges.size(); }
   UINT Index() const { return index_; }
-  TRect Current() const { return Rect(Clamp32(left_), SB_TOPMARGIN, Clamp32(Right()), bottom_); }
+  TRect Current() const {
+    return Mirrored(window_, Rect(Clamp32(left_), SB_TOPMARGIN, Clamp32(Right()), bottom_));
+  }
   void Next() {
     left_ = Right() + SB_PARTGAP;
     ++index_;
@@ -93,6 +107,7 @@ class PartWalk {
     return data_.edges[index_] == -1 ? limit_ : std::int64_t{data_.edges[index_]};
   }
 
+  HWND window_;
   const StatusData& data_;
   std::int32_t bottom_;
   std::int32_t limit_;
@@ -101,7 +116,8 @@ class PartWalk {
 };
 
 std::optional<TRect> PartRect(HWND window, const StatusData& data, UINT index) {
-  if (index == SB_SIMPLEID) return Rect(0, SB_TOPMARGIN, RightLimit(window), Client(window).Bottom);
+  if (index == SB_SIMPLEID)
+    return Mirrored(window, Rect(0, SB_TOPMARGIN, RightLimit(window), Client(window).Bottom));
   for (PartWalk walk(window, data); !walk.Done(); walk.Next())
     if (walk.Index() == index) return walk.Current();
   return std::nullopt;
@@ -109,8 +125,9 @@ std::optional<TRect> PartRect(HWND window, const StatusData& data, UINT index) {
 
 TRect GripRect(HWND window) {
   const TRect client = Client(window);
-  return Rect(client.Right - SB_GRIPSIZE, std::max(SB_TOPMARGIN, client.Bottom - SB_GRIPSIZE),
-              client.Right, client.Bottom);
+  return Mirrored(
+      window, Rect(client.Right - SB_GRIPSIZE, std::max(SB_TOPMARGIN, client.Bottom - SB_GRIPSIZE),
+                   client.Right, client.Bottom));
 }
 
 bool InRect(const TRect& r, TPoint p) {
@@ -326,7 +343,7 @@ void DrawGrip(HWND window, QPainter& painter) {
   option.initFrom(window->Widget());
   option.palette = QApplication::palette();
   option.rect = DeviceRect(GripRect(window));
-  option.corner = Qt::BottomRightCorner;
+  option.corner = RightToLeft(window) ? Qt::BottomLeftCorner : Qt::BottomRightCorner;
   painter.save();
   window->Widget()->style()->drawControl(QStyle::CE_SizeGrip, &option, &painter, window->Widget());
   painter.restore();

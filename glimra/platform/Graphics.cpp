@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/CodePage.h"
@@ -72,10 +73,16 @@ constexpr std::array<SystemColorRole, 31> kSystemColors = {
     Role(QPalette::Window),           // 30 menu bar
 };
 
+const QPalette*& ScopedPalette() {
+  static const QPalette* palette = nullptr;
+  return palette;
+}
+
 QColor SystemColorToQColor(std::uint32_t index) {
   if (index >= kSystemColors.size() || !kSystemColors[index].exists) return QColor(Qt::black);
   const SystemColorRole& entry = kSystemColors[index];
-  return QGuiApplication::palette().color(entry.group, entry.role);
+  const QPalette* scoped = ScopedPalette();
+  return (scoped ? *scoped : QGuiApplication::palette()).color(entry.group, entry.role);
 }
 
 constexpr std::int32_t kDefaultFontHeight = 11;
@@ -245,6 +252,13 @@ QColor ColorToQColor(TColor color) {
   if (color == clNone) return QColor(Qt::transparent);
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>((value >> 16) & 0xFF));
+}
+
+TSystemPaletteScope::TSystemPaletteScope(const QPalette& Palette)
+    : previous_(std::exchange(ScopedPalette(), &Palette)) {}
+
+TSystemPaletteScope::~TSystemPaletteScope() {
+  ScopedPalette() = previous_;
 }
 
 // --- TFont ---

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +23,21 @@ class TBitmap;
 // so nothing is drawn with it); any other value, clDefault included, is read
 // from its low 24 bits as an explicit colour.
 QColor ColorToQColor(TColor color);
+
+// While one lives, system colours resolve through Palette instead of the
+// application's: a widget that hosts a control gives it the widget's own
+// palette for the length of a paint. Scopes nest; GUI thread only, as
+// painting is.
+class TSystemPaletteScope {
+ public:
+  explicit TSystemPaletteScope(const QPalette& Palette);
+  ~TSystemPaletteScope();
+  TSystemPaletteScope(const TSystemPaletteScope&) = delete;
+  TSystemPaletteScope& operator=(const TSystemPaletteScope&) = delete;
+
+ private:
+  const QPalette* previous_;
+};
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 

@@ -78,6 +78,7 @@ enum : std::int32_t {
   COLOR_3DLIGHT = 22,
   COLOR_INFOTEXT = 23,
   COLOR_INFOBK = 24,
+  COLOR_HOTLIGHT = 26,
 };
 
 inline constexpr TColor clScrollBar = SystemColor(COLOR_SCROLLBAR);
@@ -105,6 +106,8 @@ inline constexpr TColor cl3DDkShadow = SystemColor(COLOR_3DDKSHADOW);
 inline constexpr TColor cl3DLight = SystemColor(COLOR_3DLIGHT);
 inline constexpr TColor clInfoText = SystemColor(COLOR_INFOTEXT);
 inline constexpr TColor clInfoBk = SystemColor(COLOR_INFOBK);
+// Hot-tracked items, and links: the desktop's link colour.
+inline constexpr TColor clHotLight = SystemColor(COLOR_HOTLIGHT);
 
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;

@@ -53,6 +53,9 @@ inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+// Right-to-left layout. Only the status class reads it: its parts and grip
+// are laid out from the right edge; client coordinates stay left-to-right.
+inline constexpr DWORD WS_EX_LAYOUTRTL = 0x00400000;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;

@@ -47,10 +47,10 @@ constexpr std::int32_t kBlinkHides = 10;
 // panel that shows it asks, however many panels show it.
 class TLockKeys {
  public:
-  const char* Text(int VirtualKey, const char* On) {
+  bool On(int VirtualKey) {
     std::optional<bool>& toggled = Slot(VirtualKey);
     if (!toggled) toggled = (GetKeyState(VirtualKey) & 1) != 0;
-    return *toggled ? On : "";
+    return *toggled;
   }
 
  private:
@@ -151,6 +151,18 @@ void TGlimraBar::SetUseSystemFont(bool Value) {
   AdoptSystemFont();
 }
 
+void TGlimraBar::SetTimerOnDemand(bool Value) {
+  if (Value == FTimerOnDemand) return;
+  FTimerOnDemand = Value;
+  UpdateTimer();
+}
+
+void TGlimraBar::SetPartBorders(bool Value) {
+  if (Value == FPartBorders) return;
+  FPartBorders = Value;
+  SyncPanels(false, false);
+}
+
 void TGlimraBar::SetImages(TCustomImageList* Value) {
   if (Value != FImages) {
     if (FImages) FImages->RemoveFreeNotification(this);
@@ -223,12 +235,49 @@ void TGlimraBar::CreateWnd() {
   SyncPanels(true, false);
   if (!FSimpleText.empty()) SendMessageA(Handle(), SB_SETTEXT, SB_SIMPLEID, TextParam(FSimpleText));
   if (FSimplePanel) SendMessageA(Handle(), SB_SIMPLE, 1, 0);
-  FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+  FTimerId = 0;
+  UpdateTimer();
 }
 
 void TGlimraBar::DestroyWnd() {
-  KillTimer(Handle(), FTimerId);
+  if (FTimerId) KillTimer(Handle(), FTimerId);
+  FTimerId = 0;
   TWinControl::DestroyWnd();
+}
+
+bool TGlimraBar::NeedsTimer(const TGlimraPanel& Panel) const {
+  switch (Panel.Style()) {
+    case psTime:
+    case psDate:
+    case psNumLock:
+    case psCapsLock:
+    case psScrollLock:
+      return true;
+    case psHTML:
+      return PosNoCase("<BLINK", Panel.Text()) != 0;
+    case psText:
+    case psOwnerDraw:
+    case psProgress:
+      break;
+  }
+  return false;
+}
+
+void TGlimraBar::StartTimerFor(const TGlimraPanel& Panel) {
+  if (FTimerId || !FTimerOnDemand || !HandleAllocated() || !NeedsTimer(Panel)) return;
+  FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+}
+
+void TGlimraBar::UpdateTimer() {
+  if (!HandleAllocated()) return;
+  bool wanted = !FTimerOnDemand;
+  for (std::int32_t i = 0; !wanted && i < FPanels.Count(); ++i)
+    wanted = NeedsTimer(*FPanels.Items(i));
+  if (wanted && !FTimerId) FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+  if (!wanted && FTimerId) {
+    KillTimer(Handle(), FTimerId);
+    FTimerId = 0;
+  }
 }
 
 void TGlimraBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -250,21 +299,30 @@ void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
     std::vector<std::int32_t> widths;
     widths.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) widths.push_back(FPanels.Items(i)->Width());
-    const std::vector<std::int32_t> edges = PartEdges(widths);
+    const std::vector<std::int32_t> edges = LayoutParts(widths);
     SendMessageA(Handle(), SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     if (count == 0) SendMessageA(Handle(), SB_SETTEXT, 0, TextParam(std::string()));
   }
   for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
-  if (UpdateParts) UpdateTabStop();
+  if (UpdateParts) {
+    UpdateTabStop();
+    if (FTimerOnDemand) UpdateTimer();
+  }
+}
+
+std::vector<std::int32_t> TGlimraBar::LayoutParts(std::span<const std::int32_t> Widths) {
+  return PartEdges(Widths);
 }
 
 void TGlimraBar::SyncPanel(std::int32_t Index, bool PushText) {
   if (!HandleAllocated()) return;
   TGlimraPanel& panel = *FPanels.Items(Index);
-  if (PushText)
+  if (PushText) {
     PushPanel(panel, Index);
-  else
+  } else {
     MarkPanel(panel, Index);
+    StartTimerFor(panel);
+  }
 }
 
 void TGlimraBar::MarkPanel(TGlimraPanel& Panel, std::int32_t Index) {
@@ -283,7 +341,7 @@ void TGlimraBar::PushPanel(TGlimraPanel& Panel, std::int32_t Index) {
   // Sending a later panel's index would spill into the flag bits.
   if (Index >= kMaxPanelParts) return;
   Panel.SetTextPending(false);
-  const UINT flags = PanelTextFlags(Panel.Bevel(), Panel.Style());
+  const UINT flags = PanelTextFlags(FPartBorders ? Panel.Bevel() : pbNone, Panel.Style());
   const std::string text = PanelSendText(Panel);
   SendMessageA(Handle(), SB_SETTEXT, flags | static_cast<UINT>(Index), TextParam(text));
   UpdateTabStop(Index);
@@ -326,25 +384,40 @@ void TGlimraBar::TickPanels() {
         RefreshBlink(panel);
         break;
       case psTime:
-        panel.SetText(FormatDateTime(panel.TimeFormat(), Now()));
-        break;
       case psDate:
-        panel.SetText(FormatDateTime(panel.DateFormat(), Now()));
+        panel.SetText(TickedText(panel, false));
         break;
       case psNumLock:
-        panel.SetText(keys.Text(VK_NUMLOCK, "NUM"));
+        panel.SetText(TickedText(panel, keys.On(VK_NUMLOCK)));
         break;
       case psCapsLock:
-        panel.SetText(keys.Text(VK_CAPITAL, "CAP"));
+        panel.SetText(TickedText(panel, keys.On(VK_CAPITAL)));
         break;
       case psScrollLock:
-        panel.SetText(keys.Text(VK_SCROLL, "SCRL"));
+        panel.SetText(TickedText(panel, keys.On(VK_SCROLL)));
         break;
       case psText:
       case psOwnerDraw:
       case psProgress:
         break;
     }
+  }
+}
+
+std::string TGlimraBar::TickedText(const TGlimraPanel& Panel, bool LockOn) {
+  switch (Panel.Style()) {
+    case psTime:
+      return FormatDateTime(Panel.TimeFormat(), Now());
+    case psDate:
+      return FormatDateTime(Panel.DateFormat(), Now());
+    case psNumLock:
+      return LockOn ? "NUM" : "";
+    case psCapsLock:
+      return LockOn ? "CAP" : "";
+    case psScrollLock:
+      return LockOn ? "SCRL" : "";
+    default:
+      return Panel.Text();
   }
 }
 
@@ -659,6 +732,7 @@ void TGlimraBar::WMTimer(TMessage& /*Message*/) {
     throw;
   }
   advance();
+  if (FTimerOnDemand) UpdateTimer();
 }
 
 void TGlimraBar::CMParentFontChanged(TMessage& Message) {

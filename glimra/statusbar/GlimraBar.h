@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,18 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
 
+  // Off (the default): the refresh timer runs while the window exists. On:
+  // it runs only while a panel needs it (a clock, a date, a lock key or
+  // blinking text), so that a bar of static panels never wakes the program.
+  // For hosts of the bar outside forms; not streamed.
+  bool TimerOnDemand() const { return FTimerOnDemand; }
+  void SetTimerOnDemand(bool Value);
+  // Whether the refresh timer is running now.
+  bool TimerRunning() const { return FTimerId != 0; }
+  // On (the default): the native window draws each panel's bevel. Off: it
+  // draws none, for a host that frames the panels itself; not streamed.
+  bool PartBorders() const { return FPartBorders; }
+  void SetPartBorders(bool Value);
   // How "file://" and "res://" pictures are read; prBitmaps, Windows bitmaps
   // only, unless a program chooses otherwise. Neither published nor streamed.
   TPictureReaders PictureReaders() const { return FPictures.Readers(); }
@@ -122,7 +135,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   // or -1 while the bar has no focus.
   std::int32_t FocusedLink() const { return FFocusLink; }
   // Does what a press on a link does: opens it on the desktop or reports it.
-  void PressAnchor(const std::string& Anchor);
+  virtual void PressAnchor(const std::string& Anchor);
 
   TDrawPanelEvent OnDrawPanel;
   TNotifyEvent OnHint;
@@ -137,6 +150,12 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   virtual bool FireHint();
   // Paints one owner-drawn panel into Rect on Canvas.
   virtual void PaintPanel(TGlimraPanel& Panel, const TRect& Rect);
+  // What a clock, date or lock-key panel shows at a tick; LockOn tells a
+  // lock-key panel whether its key is on. The bar's own: the panel's Delphi
+  // format of now, and "NUM", "CAP" or "SCRL" while on.
+  virtual std::string TickedText(const TGlimraPanel& Panel, bool LockOn);
+  // The right edges of the parts (see PartEdges) for panels of these widths.
+  virtual std::vector<std::int32_t> LayoutParts(std::span<const std::int32_t> Widths);
 
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -188,6 +207,11 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void RefreshLinkState(std::int32_t Index, bool PartsMoved);
   void DecideTabStop();
   void RefreshBlink(TGlimraPanel& Panel);
+  bool NeedsTimer(const TGlimraPanel& Panel) const;
+  // Starts or stops the timer on demand: a changed panel can only start it,
+  // a tick looks at them all and may stop it.
+  void StartTimerFor(const TGlimraPanel& Panel);
+  void UpdateTimer();
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
   // The hit test of mouse input: a failing panel still gives the link found
@@ -204,6 +228,8 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   bool FAutoHint = false;
   TColor FURLColor = clBlue;
   UINT_PTR FTimerId = 0;
+  bool FTimerOnDemand = false;
+  bool FPartBorders = true;
   std::int32_t FTickCount = 0;
   TCustomImageList* FImages = nullptr;
   TPictureSources FPictures;

@@ -15,6 +15,7 @@
 #include "glimra/StatusBar.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/platform/Types.h"
+#include "glimra/statusbar/GlimraBar.h"
 
 namespace glimra {
 namespace {

@@ -15,6 +15,7 @@
 #include "glimra/StatusBar.h"
 #include "glimra/platform/Dialogs.h"
 #include "glimra/platform/PictureCache.h"
+#include "glimra/statusbar/GlimraBar.h"
 #include "support/BmpBuilder.h"
 
 namespace glimra {

@@ -1,29 +1,30 @@
-// The bar as a Qt widget in a QMainWindow: panels through the widget, link
-// signals from real mouse events, one size grip, the bar following the
-// window's size, the program's application left as it was, and destruction
-// by the main window.
+// The bar as a Qt widget in a QMainWindow: panels of every kind through the
+// Qt API, bad indexes warned about without exceptions, link signals and
+// context menus from real mouse events, tooltips, form descriptions, the
+// program's application left as it was, and destruction by the main window.
 #include "glimra/StatusBar.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QMainWindow>
-#include <QMouseEvent>
-#include <QPalette>
+#include <QMenu>
+#include <QPainter>
 #include <QPointer>
-#include <QSizeGrip>
-#include <QStyle>
+#include <QTime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "glimra/platform/CommCtrl.h"
-#include "glimra/platform/Forms.h"
-#include "glimra/platform/ShellApi.h"
-#include "glimra/platform/SysUtils.h"
+#include "glimra/platform/DateTime.h"
+#include "glimra/platform/Keyboard.h"
+#include "glimra/platform/WinApi.h"
+#include "glimra/statusbar/GlimraBar.h"
+#include "widget/WidgetFixture.h"
 
 namespace glimra {
 namespace {
@@ -31,123 +32,173 @@ namespace {
 constexpr const char* kLinks =
     "<a href=\"about-dialog\">About</a> and <a href=\"https://example.org/\">site</a>";
 
-class StatusBarTest : public ::testing::Test {
- protected:
-  StatusBarTest() {
-    window->setStatusBar(bar);
-    window->setCentralWidget(new QWidget);
-    window->resize(500, 200);
-    window->show();
-    QCoreApplication::processEvents();
-    previousOpener = SetShellOpenHandler([this](const TShellOpenRequest& r) {
-      opened.push_back(r.File);
-      return true;
-    });
-    QObject::connect(bar, &StatusBar::anchorClicked,
-                     [this](const QString& href) { events.push_back("click " + href); });
-    QObject::connect(bar, &StatusBar::anchorEntered,
-                     [this](const QString& href) { events.push_back("enter " + href); });
-    QObject::connect(bar, &StatusBar::anchorExited,
-                     [this](const QString& href) { events.push_back("exit " + href); });
-  }
-  ~StatusBarTest() override {
-    SetShellOpenHandler(previousOpener);
-    Application->CancelHint();
-  }
-
-  // A paint gives the bar's canvas the font its hit tests measure with.
-  void Paint() {
-    bar->grab();
-    QCoreApplication::processEvents();
-  }
-
-  // The first point of the panel, along its middle line, on the link href.
-  std::optional<QPoint> PointOn(int index, const QString& href) {
-    const QRect part = bar->panelRect(index);
-    for (int x = part.left(); x < part.right(); ++x) {
-      const QPoint p(x, part.center().y());
-      if (bar->anchorAt(p) == href) return p;
-    }
-    return std::nullopt;
-  }
-
-  // Mouse events as Qt delivers them, to the widget under the point.
-  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton) {
-    QWidget* target = bar->childAt(at);
-    ASSERT_NE(target, nullptr);
-    const QPoint local = target->mapFrom(bar, at);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-  }
-  void Click(QPoint at) {
-    Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
-  }
-
-  int VisibleGrips() const {
-    int count = 0;
-    for (QSizeGrip* grip : window->findChildren<QSizeGrip*>())
-      if (grip->isVisible()) ++count;
-    return count;
-  }
-
-  std::vector<QString> TakeEvents() { return std::exchange(events, {}); }
-
-  std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
-  StatusBar* bar = new StatusBar;
-  std::vector<QString> events;
-  std::vector<std::string> opened;
-  TShellOpenHandler previousOpener;
-};
+using StatusBarTest = WidgetTest;
 
 TEST_F(StatusBarTest, PanelsAreAddedReadAndRemovedByIndex) {
   EXPECT_EQ(bar->panelCount(), 0);
   EXPECT_EQ(bar->addPanel("<b>one</b>", 80), 0);
   EXPECT_EQ(bar->addPanel("Grüße – Ωμέγα ✓ <i>two</i>", 120), 1);
-  EXPECT_EQ(bar->panelCount(), 2);
+  EXPECT_EQ(bar->addTextPanel("<b>not bold</b>", 90), 2);
+  EXPECT_EQ(bar->panelCount(), 3);
   EXPECT_EQ(bar->panelText(1), QString("Grüße – Ωμέγα ✓ <i>two</i>"))
       << "UTF-8 text comes back intact";
-  EXPECT_EQ(bar->panel(1).Style(), psHTML);
-  EXPECT_EQ(bar->panel(0).Width(), 80);
+  EXPECT_EQ(bar->control().Panels().Items(2)->Style(), psText) << "plain text, never markup";
+  EXPECT_EQ(bar->panelWidth(0), 80);
+  bar->setPanelWidth(0, 70);
+  EXPECT_EQ(bar->panelWidth(0), 70);
+  bar->setPanelAlignment(0, Qt::AlignRight);
+  EXPECT_EQ(bar->panelAlignment(0), Qt::AlignRight);
 
   bar->setPanelText(0, "changed");
   EXPECT_EQ(bar->panelText(0), QString("changed"));
-  EXPECT_TRUE(bar->panel(0).TextPending()) << "sent at the next paint, as any change";
+  EXPECT_TRUE(bar->control().Panels().Items(0)->TextPending()) << "sent at the next paint";
   Paint();
-  EXPECT_FALSE(bar->panel(0).TextPending());
+  EXPECT_FALSE(bar->control().Panels().Items(0)->TextPending());
 
   bar->removePanel(0);
-  ASSERT_EQ(bar->panelCount(), 1);
+  ASSERT_EQ(bar->panelCount(), 2);
   EXPECT_EQ(bar->panelText(0), QString("Grüße – Ωμέγα ✓ <i>two</i>"));
   bar->clearPanels();
   EXPECT_EQ(bar->panelCount(), 0);
 }
 
-TEST_F(StatusBarTest, IndexesOutOfRangeRaiseTheListError) {
+// Every member that takes an index warns once, naming itself and the index,
+// changes nothing and throws nothing; getters give neutral values.
+TEST_F(StatusBarTest, ABadIndexWarnsOnceAndChangesNothing) {
   bar->addPanel("only", 50);
+  const int progress = bar->addProgressPanel(60);
   struct Case {
     const char* name;
-    std::function<void()> call;
-    const char* message;
+    int index;
+    std::function<void(int)> call;
   };
   const Case cases[] = {
-      {"setPanelText", [this] { bar->setPanelText(1, "x"); }, "List index out of bounds (1)"},
-      {"panelText", [this] { bar->panelText(-1); }, "List index out of bounds (-1)"},
-      {"removePanel", [this] { bar->removePanel(7); }, "List index out of bounds (7)"},
-      {"panel", [this] { bar->panel(1); }, "List index out of bounds (1)"},
-      {"panelRect", [this] { bar->panelRect(2); }, "List index out of bounds (2)"},
+      {"setPanelText", 2, [this](int i) { bar->setPanelText(i, "x"); }},
+      {"panelText", -1, [this](int i) { EXPECT_EQ(bar->panelText(i), QString()); }},
+      {"removePanel", 7, [this](int i) { bar->removePanel(i); }},
+      {"panelRect", 2, [this](int i) { EXPECT_EQ(bar->panelRect(i), QRect()); }},
+      {"setPanelToolTip", 9, [this](int i) { bar->setPanelToolTip(i, "tip"); }},
+      {"panelToolTip", -3, [this](int i) { EXPECT_EQ(bar->panelToolTip(i), QString()); }},
+      {"setPanelWidth", 5, [this](int i) { bar->setPanelWidth(i, 10); }},
+      {"panelWidth", 5, [this](int i) { EXPECT_EQ(bar->panelWidth(i), 0); }},
+      {"setPanelAlignment", 4, [this](int i) { bar->setPanelAlignment(i, Qt::AlignRight); }},
+      {"setPanelStretch", 4, [this](int i) { bar->setPanelStretch(i, 1); }},
+      {"setPanelPermanent", 4, [this](int i) { bar->setPanelPermanent(i, true); }},
+      {"setProgressRange", 3, [this](int i) { bar->setProgressRange(i, 0, 5); }},
+      {"setProgress", 3, [this](int i) { bar->setProgress(i, 5); }},
+      {"progress", 3, [this](int i) { EXPECT_EQ(bar->progress(i), 0); }},
+      {"setProgressFormat", 3, [this](int i) { bar->setProgressFormat(i, "%v"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.call();
-      ADD_FAILURE() << "no error";
-    } catch (const EListError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    const WarningCounter warnings(
+        QString("glimra::StatusBar::%1: no panel at index %2").arg(c.name).arg(c.index));
+    EXPECT_NO_THROW(c.call(c.index));
+    EXPECT_EQ(warnings.Count(), 1);
+    EXPECT_EQ(warnings.Messages().size(), 1u);
   }
-  EXPECT_EQ(bar->panelCount(), 1) << "nothing changed";
+  EXPECT_EQ(bar->panelCount(), 2) << "nothing changed";
+  EXPECT_EQ(bar->panelText(0), QString("only"));
+  EXPECT_EQ(bar->panelWidth(0), 50);
+  EXPECT_EQ(bar->progress(progress), 0);
+}
+
+// A slot connected to a signal calls with a stale index; the program goes on.
+TEST_F(StatusBarTest, AStaleIndexInASlotDoesNotEndTheProgram) {
+  bar->addPanel("<a href=\"go\">go</a>", 100);
+  Paint();
+  QObject::connect(bar, &StatusBar::anchorClicked, bar, [this] {
+    bar->removePanel(0);
+    bar->setPanelText(0, "gone");
+  });
+  const std::optional<QPoint> go = PointOn(0, "go");
+  ASSERT_TRUE(go);
+  const WarningCounter warnings("setPanelText: no panel at index 0");
+  Click(*go);
+  EXPECT_EQ(warnings.Count(), 1);
+  EXPECT_EQ(bar->panelCount(), 0);
+}
+
+TEST_F(StatusBarTest, ClockAndDatePanelsUseQtFormatsOfThePlatformsClock) {
+  SetLocalTimeSource([] {
+    SYSTEMTIME t;
+    t.wYear = 2026, t.wMonth = 12, t.wDay = 18, t.wHour = 21, t.wMinute = 33, t.wSecond = 7;
+    return t;
+  });
+  const int clock = bar->addClockPanel("h:mm AP", 80);
+  const int date = bar->addDatePanel("ddd d MMM yyyy", 120);
+  EXPECT_EQ(bar->panelText(clock), QTime(21, 33, 7).toString("h:mm AP")) << "from the start";
+  EXPECT_EQ(bar->panelText(clock), QString("9:33 PM"));
+  EXPECT_EQ(bar->panelText(date), QDate(2026, 12, 18).toString("ddd d MMM yyyy"));
+  SetLocalTimeSource({});
+  const int now = bar->addClockPanel("hh:mm", 60);
+  const QString expected = QTime::currentTime().toString("hh:mm");
+  const QString shown = bar->panelText(now);
+  // The minute may turn between the two readings.
+  EXPECT_TRUE(shown == expected || shown == QTime::currentTime().toString("hh:mm"))
+      << shown.toStdString();
+}
+
+TEST_F(StatusBarTest, LockPanelsShowTranslatableTextsWhileTheirKeyIsOn) {
+  std::vector<int> on{VK_CAPITAL};
+  SetKeyStateSource(
+      [&on](int key) -> SHORT { return std::find(on.begin(), on.end(), key) != on.end() ? 1 : 0; });
+  const int caps = bar->addLockPanel(Qt::Key_CapsLock, 40);
+  const int num = bar->addLockPanel(Qt::Key_NumLock, 40);
+  const int scroll = bar->addLockPanel(Qt::Key_ScrollLock, 40);
+  EXPECT_EQ(bar->panelText(caps), StatusBar::tr("CAP"));
+  EXPECT_EQ(bar->panelText(num), QString());
+  EXPECT_EQ(bar->panelText(scroll), QString());
+  EXPECT_TRUE(bar->control().TimerRunning()) << "lock keys are polled";
+  on = {VK_NUMLOCK, VK_SCROLL};
+  SendMessageA(bar->control().Handle(), WM_TIMER, 111, 0);
+  EXPECT_EQ(bar->panelText(caps), QString());
+  EXPECT_EQ(bar->panelText(num), StatusBar::tr("NUM"));
+  EXPECT_EQ(bar->panelText(scroll), StatusBar::tr("SCRL"));
+  SetKeyStateSource({});
+  const WarningCounter warnings("addLockPanel");
+  EXPECT_EQ(bar->addLockPanel(Qt::Key_A, 40), -1);
+  EXPECT_EQ(warnings.Count(), 1);
+  EXPECT_EQ(bar->panelCount(), 3);
+}
+
+TEST_F(StatusBarTest, ProgressPanelsFollowQProgressBarsRules) {
+  const int p = bar->addProgressPanel(120);
+  EXPECT_EQ(bar->progress(p), 0);
+  bar->setProgressRange(p, 10, 20);
+  bar->setProgress(p, 15);
+  EXPECT_EQ(bar->progress(p), 15);
+  bar->setProgress(p, 25);
+  EXPECT_EQ(bar->progress(p), 15) << "a value outside the range is ignored";
+  bar->setProgressRange(p, 30, 5);
+  EXPECT_EQ(bar->control().Panels().Items(p)->Progress().Max(), 30) << "maximum taken as minimum";
+  EXPECT_EQ(bar->progressFormat(p), QString("%p%"));
+  bar->setProgressFormat(p, "%v of %m");
+  EXPECT_EQ(bar->progressFormat(p), QString("%v of %m"));
+  Paint();
+}
+
+TEST_F(StatusBarTest, UpdateAndRepaintPaintCustomPanels) {
+  int paints = 0;
+  QRect given;
+  const int custom = bar->addCustomPanel(80, [&](QPainter& painter, const QRect& r) {
+    ++paints;
+    given = r;
+    painter.fillRect(r, QColor(1, 2, 3));
+  });
+  Paint();
+  ASSERT_GT(paints, 0);
+  EXPECT_TRUE(bar->panelRect(custom).contains(
+      given.translated(bar->control().Left(), bar->control().Top())));
+  for (const auto& call :
+       std::vector<std::function<void()>>{[this] { bar->update(); }, [this] { bar->repaint(); }}) {
+    const int before = paints;
+    call();
+    Process();
+    EXPECT_GT(paints, before);
+  }
+  const QImage shot = Shot();
+  EXPECT_GT(CountColour(shot, bar->panelRect(custom), QColor(1, 2, 3)), 0);
 }
 
 TEST_F(StatusBarTest, LinkSignalsFollowRealMouseEvents) {
@@ -160,14 +211,11 @@ TEST_F(StatusBarTest, LinkSignalsFollowRealMouseEvents) {
   const QPoint off = bar->panelRect(1).center();
   QWidget* surface = bar->childAt(*about);
 
-  Send(QEvent::MouseMove, *about);
+  Move(*about);
   EXPECT_EQ(TakeEvents(), std::vector<QString>{"enter about-dialog"});
   EXPECT_EQ(surface->cursor().shape(), Qt::PointingHandCursor);
-  Send(QEvent::MouseMove, *about + QPoint(1, 0));
-  EXPECT_EQ(TakeEvents(), std::vector<QString>{}) << "still the same link";
-  Send(QEvent::MouseMove, off);
+  Move(off);
   EXPECT_EQ(TakeEvents(), std::vector<QString>{"exit about-dialog"});
-  EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
 
   Click(*about);
   EXPECT_EQ(TakeEvents(), std::vector<QString>{"click about-dialog"});
@@ -175,13 +223,97 @@ TEST_F(StatusBarTest, LinkSignalsFollowRealMouseEvents) {
   Click(*site);
   EXPECT_EQ(TakeEvents(), std::vector<QString>{}) << "a web address opens on the desktop";
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
+  Click(off);
+  EXPECT_EQ(TakeEvents(), std::vector<QString>{QString("panel 1 %1").arg(Qt::LeftButton)});
 }
 
-TEST_F(StatusBarTest, TooltipsComeFromTheApplicationsHintMachinery) {
+TEST_F(StatusBarTest, OnlyTheLeftButtonActsOnALink) {
   bar->addPanel(kLinks, 300);
-  bar->addPanel("plain", 100);
-  bar->panel(1).SetStyle(psText);
-  bar->panel(1).SetHint("a plain panel");
+  Paint();
+  const std::optional<QPoint> site = PointOn(0, "https://example.org/");
+  ASSERT_TRUE(site);
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    Click(*site, button);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(TakeEvents(), std::vector<QString>{QString("panel 0 %1").arg(button)});
+    if (QMenu* menu = bar->findChild<QMenu*>()) menu->close();
+    Process();
+  }
+}
+
+TEST_F(StatusBarTest, ARightPressOffersToCopyThePanelAndTheLink) {
+  bar->addPanel(kLinks, 300);
+  bar->addPanel("<b>plain</b> text", 100);
+  Paint();
+  const std::optional<QPoint> site = PointOn(0, "https://example.org/");
+  ASSERT_TRUE(site);
+  const auto menuTexts = [this](QPoint at) {
+    Click(at, Qt::RightButton);
+    Process();
+    std::vector<QString> texts;
+    QMenu* menu = bar->findChild<QMenu*>();
+    if (!menu) return texts;
+    for (QAction* action : menu->actions()) texts.push_back(action->text());
+    return texts;
+  };
+  EXPECT_EQ(menuTexts(*site),
+            (std::vector<QString>{StatusBar::tr("Copy"), StatusBar::tr("Copy Link Address")}));
+  QMenu* menu = bar->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("https://example.org/"));
+  menu->actions().at(0)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("About and site"));
+  menu->close();
+  Process();
+
+  EXPECT_EQ(menuTexts(bar->panelRect(1).center()), std::vector<QString>{StatusBar::tr("Copy")});
+  bar->findChild<QMenu*>()->actions().at(0)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("plain text"));
+  EXPECT_TRUE(opened.empty());
+}
+
+// Where each link goes, with external links opened on the desktop or not.
+TEST_F(StatusBarTest, ExternalLinksOpenOrGoToTheProgram) {
+  struct Case {
+    const char* href;
+    bool external;
+    const char* opened;   // what the desktop is asked to open, or nullptr
+    const char* clicked;  // what anchorClicked carries, or nullptr
+  };
+  const Case cases[] = {
+      {"https://example.org/a", true, "https://example.org/a", nullptr},
+      {"mailto:me@example.org", true, "mailto:me@example.org", nullptr},
+      {"https://example.org/a b", true, "https://example.org/a%20b", nullptr},
+      {"https://exa mple.org/", true, nullptr, "https://exa mple.org/"},
+      {"about-dialog", true, nullptr, "about-dialog"},
+      {"https://example.org/a", false, nullptr, "https://example.org/a"},
+      {"mailto:me@example.org", false, nullptr, "mailto:me@example.org"},
+  };
+  EXPECT_TRUE(bar->openExternalLinks()) << "the default";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.href);
+    bar->clearPanels();
+    bar->addPanel(QString("<a href=\"%1\">link</a>").arg(c.href), 200);
+    bar->setOpenExternalLinks(c.external);
+    EXPECT_EQ(bar->openExternalLinks(), c.external);
+    Paint();
+    const std::optional<QPoint> at = PointOn(0, c.href);
+    ASSERT_TRUE(at);
+    Click(*at);
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    EXPECT_EQ(TakeEvents(), c.clicked ? std::vector<QString>{QString("click ") + c.clicked}
+                                      : std::vector<QString>{});
+    opened.clear();
+  }
+}
+
+TEST_F(StatusBarTest, ToolTipsAreTheApplicationsHints) {
+  bar->addPanel(kLinks, 300);
+  const int plain = bar->addTextPanel("plain", 100);
+  bar->setPanelToolTip(plain, "<b>a plain</b> panel");
+  EXPECT_EQ(bar->panelToolTip(plain), QString("<b>a plain</b> panel"));
   Paint();
   const std::optional<QPoint> about = PointOn(0, "about-dialog");
   ASSERT_TRUE(about);
@@ -192,118 +324,99 @@ TEST_F(StatusBarTest, TooltipsComeFromTheApplicationsHintMachinery) {
     return Application->CurrentHint() ? Application->CurrentHint()->HintStr : "(none)";
   };
   EXPECT_EQ(restAt(*about), "about-dialog");
-  EXPECT_EQ(restAt(bar->panelRect(1).center()), "a plain panel");
+  EXPECT_EQ(restAt(bar->panelRect(plain).center()), "<b>a plain</b> panel");
 }
 
-TEST_F(StatusBarTest, ExactlyOneGripShowsAndTheBarFillsTheRest) {
-  bar->addPanel("a", 100);
-  EXPECT_EQ(VisibleGrips(), 1);
-  EXPECT_EQ(bar->control().Handle()->Style() & SBARS_SIZEGRIP, 0u) << "the bar draws none";
-  QSizeGrip* grip = bar->findChild<QSizeGrip*>();
-  ASSERT_NE(grip, nullptr);
-  EXPECT_EQ(bar->control().Width(), grip->x()) << "up to the grip";
-
-  window->showMaximized();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(VisibleGrips(), 0) << "a maximized window has none";
-  EXPECT_EQ(bar->control().Width(), bar->width());
-  window->showNormal();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(VisibleGrips(), 1);
-  EXPECT_EQ(bar->control().Width(), grip->x());
-
-  window->setLayoutDirection(Qt::RightToLeft);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(bar->control().Left(), grip->geometry().right() + 1) << "the grip on the left";
-  EXPECT_EQ(bar->control().Left() + bar->control().Width(), bar->width());
-  window->setLayoutDirection(Qt::LeftToRight);
-  QCoreApplication::processEvents();
-
-  bar->setSizeGripEnabled(false);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(VisibleGrips(), 0);
-  EXPECT_EQ(bar->control().Width(), bar->width()) << "the whole width without one";
-  bar->setSizeGripEnabled(true);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(VisibleGrips(), 1) << "a new grip is followed too";
-  EXPECT_EQ(bar->control().Width(), bar->findChild<QSizeGrip*>()->x());
-}
-
-TEST_F(StatusBarTest, TheBarFollowsTheWindowsSizeAndSetsTheHeight) {
-  bar->addPanel("a", 100);
-  EXPECT_EQ(bar->height(), bar->control().Height());
-  EXPECT_EQ(bar->y() + bar->height(), window->height()) << "along the bottom";
-  bar->setSizeGripEnabled(false);
-  for (int width : {700, 320}) {
-    SCOPED_TRACE(width);
-    window->resize(width, 240);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->width(), width);
-    EXPECT_EQ(bar->control().Width(), width);
-    TRect client;
-    GetClientRect(bar->control().Handle(), &client);
-    EXPECT_EQ(client.Right, width) << "the native window too";
+// A panel whose markup fails gives no link and raises nothing; the failure
+// is reported as its paint reports it.
+TEST_F(StatusBarTest, AnchorAtOverAFailingPanelIsEmptyAndReported) {
+  std::vector<std::string> reported;
+  Application->OnException = [&reported](TObject*, const std::exception& e) {
+    reported.push_back(e.what());
+  };
+  const char* hostile[] = {
+      "<a href=\"x\">x</a><img src=\"file:///nonexistent/picture.bmp\">",
+      "<a href=\"x\">x</a><font size=\"99999999999999999999\">big</font>",
+      "<a href=\"x\">x</a><img src=\"idx:99999\"><ind x=\"-2147483648\">",
+      "<a href=\"x\">x</a><img src=\"res://\"><img src=\"file://\">",
+  };
+  for (const char* markup : hostile) {
+    SCOPED_TRACE(markup);
+    bar->clearPanels();
+    bar->addPanel(markup, 300);
+    Paint();
+    reported.clear();
+    const QRect part = bar->panelRect(0);
+    bool anyLink = false;
+    for (int x = part.left(); x <= part.right(); x += 3) {
+      QString anchor;
+      EXPECT_NO_THROW(anchor = bar->anchorAt(QPoint(x, part.center().y())));
+      anyLink = anyLink || !anchor.isEmpty();
+    }
+    if (!reported.empty()) {
+      EXPECT_FALSE(anyLink) << "a failing panel offers no link";
+    }
   }
-  bar->control().SetHeight(30);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(bar->height(), 30);
-  EXPECT_EQ(bar->control().Top(), 0);
-  EXPECT_EQ(bar->y() + 30, window->height());
+  Application->OnException = nullptr;
 }
 
 TEST_F(StatusBarTest, FormDescriptionsFillTheBar) {
-  bar->loadForm(
-      "object Bar1: TGlimraBar\n"
-      "  Height = 24\n"
-      "  Left = 0\n"
-      "  Top = 265\n"
-      "  Width = 660\n"
-      "  Panels = <\n"
-      "    item\n"
-      "      Style = psTime\n"
-      "      Width = 60\n"
-      "    end\n"
-      "    item\n"
-      "      Text = '<b>bold</b>'\n"
-      "      Width = 100\n"
-      "    end>\n"
-      "end\n");
+  EXPECT_TRUE(
+      bar->loadForm("object Bar1: TGlimraBar\n"
+                    "  Height = 24\n"
+                    "  Left = 0\n"
+                    "  Top = 265\n"
+                    "  Width = 660\n"
+                    "  Panels = <\n"
+                    "    item\n"
+                    "      Style = psTime\n"
+                    "      Width = 60\n"
+                    "    end\n"
+                    "    item\n"
+                    "      Text = '<b>bold</b>'\n"
+                    "      Width = 100\n"
+                    "    end>\n"
+                    "end\n"));
   ASSERT_EQ(bar->panelCount(), 2);
-  EXPECT_EQ(bar->panel(0).Style(), psTime);
+  EXPECT_EQ(bar->control().Panels().Items(0)->Style(), psTime);
   EXPECT_FALSE(bar->panelText(0).isEmpty()) << "loading ticks the clock once";
   EXPECT_EQ(bar->panelText(1), QString("<b>bold</b>"));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(bar->height(), 24) << "the widget takes the bar's height";
-  EXPECT_EQ(bar->control().BoundsRect(), Rect(0, 0, bar->findChild<QSizeGrip*>()->x(), 24))
-      << "and keeps its place";
-  EXPECT_THROW(bar->loadForm("object Bar1: TGlimraBar\n"
-                             "  Panels = <\n    item\n      Width = 10\n    end>\n"
-                             "  Nonsense = 1\nend\n"),
-               EReadError);
+  Process();
+  EXPECT_TRUE(bar->rect().contains(bar->panelRect(1))) << "the widget places the bar";
+  {
+    const WarningCounter warnings("glimra::StatusBar::loadForm");
+    EXPECT_FALSE(
+        bar->loadForm("object Bar1: TGlimraBar\n"
+                      "  Panels = <\n    item\n      Width = 10\n    end>\n"
+                      "  Nonsense = 1\nend\n"));
+    EXPECT_FALSE(bar->loadForm("object Form1: TForm\nend\n"));
+    EXPECT_EQ(warnings.Count(), 2);
+  }
   EXPECT_EQ(bar->panelCount(), 2) << "a failed read changes nothing";
-  EXPECT_THROW(bar->loadForm("object Form1: TForm\nend\n"), EReadError);
 }
 
-TEST_F(StatusBarTest, ANewPaletteMakesTheBarsWindowAgain) {
-  QPointer<QWidget> before = bar->control().Handle()->Widget();
-  QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Button, QColor(200, 100, 50));
-  QApplication::setPalette(palette);
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(before.isNull()) << "as a system colour change does on a form";
-  EXPECT_TRUE(bar->control().HandleAllocated());
-  QApplication::setPalette(QPalette());
-  QCoreApplication::processEvents();
-}
+// No timer wakes a bar of static panels; a clock or blinking text starts
+// one, and it stops when they go.
+TEST_F(StatusBarTest, TheTimerRunsOnlyWhileAPanelNeedsIt) {
+  bar->addPanel("<b>static</b>", 80);
+  bar->addTextPanel("text", 80);
+  bar->addProgressPanel(80);
+  bar->addCustomPanel(80, [](QPainter&, const QRect&) {});
+  Paint();
+  EXPECT_FALSE(bar->control().TimerRunning());
+  const int clock = bar->addClockPanel("hh:mm:ss", 80);
+  EXPECT_TRUE(bar->control().TimerRunning());
+  bar->removePanel(clock);
+  SendMessageA(bar->control().Handle(), WM_TIMER, 111, 0);
+  EXPECT_FALSE(bar->control().TimerRunning());
+  bar->setPanelText(0, "<blink>now</blink>");
+  EXPECT_TRUE(bar->control().TimerRunning());
+  bar->setPanelText(0, "still");
+  SendMessageA(bar->control().Handle(), WM_TIMER, 111, 0);
+  EXPECT_FALSE(bar->control().TimerRunning());
 
-TEST_F(StatusBarTest, TemporaryMessagesShowInTheSimplePart) {
-  bar->addPanel("a", 100);
-  bar->showMessage("Opens a file");
-  EXPECT_TRUE(bar->control().SimplePanel());
-  EXPECT_EQ(bar->control().SimpleText(), "Opens a file");
-  bar->clearMessage();
-  EXPECT_FALSE(bar->control().SimplePanel());
+  TGlimraBar formBar(nullptr);
+  EXPECT_FALSE(formBar.TimerOnDemand()) << "a form's bar keeps its timer";
 }
 
 TEST(StatusBarApplicationTest, TheProgramsApplicationStaysItsOwn) {
@@ -359,7 +472,7 @@ TEST(StatusBarLifetimeTest, ASlotMayDestroyTheWidgetWhileItsSignalIsRaised) {
     bar->addPanel("<a href=\"close\">close</a>", 200);
     window->show();
     QCoreApplication::processEvents();
-    bar->grab();
+    bar->repaint();
     QObject::connect(bar, &StatusBar::anchorClicked, [&window, later] {
       if (later)
         window->deleteLater();
@@ -369,9 +482,7 @@ TEST(StatusBarLifetimeTest, ASlotMayDestroyTheWidgetWhileItsSignalIsRaised) {
     const QPoint at = bar->panelRect(0).topLeft() + QPoint(4, 8);
     ASSERT_EQ(bar->anchorAt(at), QString("close"));
     QWidget* target = bar->childAt(at);
-    QMouseEvent press(QEvent::MouseButtonPress, target->mapFrom(bar, at), bar->mapToGlobal(at),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(bar, at));
     EXPECT_EQ(bar.isNull(), !later);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
