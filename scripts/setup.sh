@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   libglib2.0-dev
+  qt6-tools-dev qt6-tools-dev-tools
+  python3-dev python3-pyqt6 pyqt6-dev python3-pyqtbuild sip-tools python3-pytest
 )
 
 # The fuzz step of the test command needs clang and its libFuzzer runtime;
