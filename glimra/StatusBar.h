@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QStatusBar>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,10 @@ class TGlimraBar;
 // give an empty or neutral value. GUI thread only, like every widget.
 class StatusBar : public QStatusBar {
   Q_OBJECT
+  // What Qt Designer edits and forms (.ui files) set.
+  Q_PROPERTY(QStringList panels READ panels WRITE setPanels)
+  Q_PROPERTY(bool openExternalLinks READ openExternalLinks WRITE setOpenExternalLinks)
+  Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor)
 
  public:
   using PaintFunction = std::function<void(QPainter&, const QRect&)>;
@@ -65,6 +70,10 @@ class StatusBar : public QStatusBar {
   int panelCount() const;
   void removePanel(int index);
   void clearPanels();
+  // Every panel's text, as panelText gives it. Setting replaces the panels
+  // with formatted panels of this markup that share the bar's width.
+  void setPanels(const QStringList& markup);
+  QStringList panels() const;
 
   // Plain text, shown as it is written.
   void setPanelToolTip(int index, const QString& text);

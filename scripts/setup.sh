@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   libglib2.0-dev
-  qt6-tools-dev qt6-tools-dev-tools
+  qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev
   python3-dev python3-pyqt6 pyqt6-dev python3-pyqtbuild sip-tools python3-pytest
 )
 
