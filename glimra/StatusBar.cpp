@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QChildEvent>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -197,6 +198,7 @@ struct StatusBar::Private {
   std::vector<std::int32_t> partEdges(std::span<const std::int32_t> widths,
                                       std::int32_t barWidth) const;
   void removeItem(QWidget* widget);
+  void adoptItems();
   int normalCount();
   int permanentCount();
   bool anyPermanentPanel() const;
@@ -223,6 +225,7 @@ struct StatusBar::Private {
   std::vector<QPointer<QWidget>> permanent;
   std::vector<QPointer<QWidget>> hiddenForMessage;
   QPointer<QMenu> menu;
+  bool adoptPending = false;
   QColor linkColor;
   bool openExternal = true;
 };
@@ -358,8 +361,7 @@ class StatusBar::Bar final : public TGlimraBar {
 
   void WMPaint(TMessage& Message) {
     if (!widget_) return Inherited(Message);
-    const QPalette palette = PanelPalette(widget_->palette());
-    const TSystemPaletteScope scope(palette);
+    const TSystemPaletteScope scope(PanelPalette(widget_->palette()));
     const TAliveGuard alive(*this);
     Inherited(Message);
     auto* dc = reinterpret_cast<HDC>(Message.WParam);
@@ -925,6 +927,55 @@ void StatusBar::Private::removeItem(QWidget* widget) {
   }
 }
 
+namespace {
+
+// The box of QStatusBar's layout that holds its items, found by one of them.
+QBoxLayout* ItemBox(QLayout* layout, QWidget* item) {
+  if (!layout) return nullptr;
+  if (layout->indexOf(item) >= 0) return qobject_cast<QBoxLayout*>(layout);
+  for (int i = 0; i < layout->count(); ++i)
+    if (QBoxLayout* box = ItemBox(layout->itemAt(i)->layout(), item)) return box;
+  return nullptr;
+}
+
+}  // namespace
+
+// Widgets that QStatusBar's own members added: a normal one is moved left
+// of the panels, and both kinds are known from then on. QStatusBar puts a
+// spacer between its normal and its permanent items.
+void StatusBar::Private::adoptItems() {
+  adoptPending = false;
+  QBoxLayout* box = ItemBox(q.layout(), slot);
+  if (!box) return;
+  const auto known = [this](QWidget* w) {
+    const auto same = [w](const QPointer<QWidget>& p) { return p == w; };
+    return w == slot || std::any_of(normal.begin(), normal.end(), same) ||
+           std::any_of(permanent.begin(), permanent.end(), same);
+  };
+  bool permanentPart = false;
+  std::vector<std::pair<QPointer<QWidget>, int>> strays;
+  for (int i = 0; i < box->count(); ++i) {
+    QLayoutItem* item = box->itemAt(i);
+    if (item->spacerItem() && (item->spacerItem()->expandingDirections() & Qt::Horizontal))
+      permanentPart = true;
+    QWidget* w = item->widget();
+    if (!w || known(w)) continue;
+    if (permanentPart)
+      permanent.push_back(w);
+    else
+      strays.emplace_back(w, box->stretch(i));
+  }
+  for (const auto& [w, stretch] : strays) {
+    if (!w) continue;
+    const bool shown = !w->isHidden();
+    removeItem(w);
+    normal.push_back(w);
+    q.QStatusBar::insertWidget(normalCount() - 1, w, stretch);
+    if (shown && q.currentMessage().isEmpty()) w->show();
+  }
+  if (!strays.empty()) placeSlot();
+}
+
 int StatusBar::Private::normalCount() {
   std::erase_if(normal, [this](const QPointer<QWidget>& w) { return !w || w->parent() != &q; });
   return static_cast<int>(normal.size());
@@ -937,14 +988,18 @@ int StatusBar::Private::permanentCount() {
 
 bool StatusBar::Private::anyPermanentPanel() const {
   const TGlimraPanels& panels = bar->Panels();
-  for (std::int32_t i = 0; i < panels.Count(); ++i)
+  // Only panels with parts are ever shown.
+  const std::int32_t count = std::min(panels.Count(), kMaxPanelParts);
+  for (std::int32_t i = 0; i < count; ++i)
     if (isPermanent(*panels.Items(i))) return true;
   return false;
 }
 
 bool StatusBar::Private::anyStretchingPanel() const {
   const TGlimraPanels& panels = bar->Panels();
-  for (std::int32_t i = 0; i < panels.Count(); ++i)
+  // Only panels with parts are ever shown.
+  const std::int32_t count = std::min(panels.Count(), kMaxPanelParts);
+  for (std::int32_t i = 0; i < count; ++i)
     if (stretchOf(*panels.Items(i)) > 0) return true;
   return false;
 }
@@ -1147,7 +1202,9 @@ void StatusBar::Private::paintFrames(QPainter& painter) {
     item.rect = QRect(part.Left, part.Top, part.Width(), part.Height());
     item.palette = q.palette();
     item.state = QStyle::State_None;
-    q.style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &item, &painter, &q);
+    // As for an item of the status bar: a style sheet finds its rule by the
+    // item's parent.
+    q.style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &item, &painter, slot);
   }
   painter.restore();
 }
@@ -1208,6 +1265,16 @@ bool StatusBar::event(QEvent* e) {
       break;
     case QEvent::LayoutDirectionChange:
       if (d_->bar) Contained(d_->bar.get(), [&] { d_->bar->Remake(); });
+      break;
+    case QEvent::ChildAdded:
+      // A widget added through QStatusBar's own members (QMainWindow's
+      // statusBar() gives a QStatusBar) is taken in once QStatusBar is done.
+      if (d_->slot && !d_->adoptPending &&
+          qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) {
+        d_->adoptPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { d_->adoptItems(); }, Qt::QueuedConnection);
+      }
       break;
     default:
       break;

@@ -255,7 +255,7 @@ QColor ColorToQColor(TColor color) {
 }
 
 TSystemPaletteScope::TSystemPaletteScope(const QPalette& Palette)
-    : previous_(std::exchange(ScopedPalette(), &Palette)) {}
+    : palette_(Palette), previous_(std::exchange(ScopedPalette(), &palette_)) {}
 
 TSystemPaletteScope::~TSystemPaletteScope() {
   ScopedPalette() = previous_;

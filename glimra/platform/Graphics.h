@@ -24,10 +24,10 @@ class TBitmap;
 // from its low 24 bits as an explicit colour.
 QColor ColorToQColor(TColor color);
 
-// While one lives, system colours resolve through Palette instead of the
-// application's: a widget that hosts a control gives it the widget's own
-// palette for the length of a paint. Scopes nest; GUI thread only, as
-// painting is.
+// While one lives, system colours resolve through (a copy of) Palette
+// instead of the application's: a widget that hosts a control gives it the
+// widget's own palette for the length of a paint. Scopes nest; GUI thread
+// only, as painting is.
 class TSystemPaletteScope {
  public:
   explicit TSystemPaletteScope(const QPalette& Palette);
@@ -36,6 +36,7 @@ class TSystemPaletteScope {
   TSystemPaletteScope& operator=(const TSystemPaletteScope&) = delete;
 
  private:
+  QPalette palette_;
   const QPalette* previous_;
 };
 

@@ -1,6 +1,11 @@
 #include "glimra/platform/KeyboardIndicators.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "glimra/platform/GuiThread.h"
 #include "glimra/platform/Keyboard.h"
@@ -81,6 +86,7 @@ class TIndicatorWatch : public QObject, public QAbstractNativeEventFilter {
     switch (bytes[1]) {
       case XkbIndicatorStateNotify:
         std::memcpy(&lights_, bytes + 12, sizeof lights_);
+        NotifyLockIndicators();
         break;
       case XkbNamesNotify:
       case XkbNewKeyboardNotify:
@@ -144,6 +150,15 @@ std::optional<bool> AskServer(Display* display, const char* name) {
 
 }  // namespace
 
+namespace {
+bool FollowLockIndicators() {
+  if (!qGuiApp || !OnGuiThread()) return false;
+  if (WatchSlot()) return true;
+  Display* display = X11Display();
+  return display && StartWatch(display);
+}
+}  // namespace
+
 std::optional<bool> LockIndicatorState(int nVirtKey) {
   const char* name = IndicatorName(nVirtKey);
   if (!name || !qGuiApp) return std::nullopt;
@@ -162,6 +177,65 @@ std::optional<bool> LockIndicatorState(int) {
   return std::nullopt;
 }
 
+namespace {
+bool FollowLockIndicators() {
+  return false;
+}
+}  // namespace
+
 #endif
+
+namespace {
+
+std::optional<bool>& PinnedFollowing() {
+  static std::optional<bool> pinned;
+  return pinned;
+}
+
+std::map<std::uint64_t, TLockIndicatorObserver>& Observers() {
+  static std::map<std::uint64_t, TLockIndicatorObserver> observers;
+  return observers;
+}
+
+}  // namespace
+
+bool FollowsLockIndicators() {
+  if (PinnedFollowing()) return *PinnedFollowing();
+  return FollowLockIndicators();
+}
+
+void SetLockIndicatorsFollowed(std::optional<bool> Followed) {
+  PinnedFollowing() = Followed;
+}
+
+std::uint64_t AddLockIndicatorObserver(TLockIndicatorObserver Observer) {
+  static std::uint64_t next = 0;
+  Observers().emplace(++next, std::move(Observer));
+  return next;
+}
+
+void RemoveLockIndicatorObserver(std::uint64_t Id) {
+  Observers().erase(Id);
+}
+
+void NotifyLockIndicators() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  // Outside the native event filter, and each observer looked up again, so
+  // that one may remove another.
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        std::vector<std::uint64_t> ids;
+        for (const auto& entry : Observers()) ids.push_back(entry.first);
+        for (const std::uint64_t id : ids) {
+          const auto found = Observers().find(id);
+          if (found == Observers().end()) continue;
+          const TLockIndicatorObserver observer = found->second;
+          observer();
+        }
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace glimra

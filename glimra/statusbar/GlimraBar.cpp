@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "glimra/markup/TextHelpers.h"
@@ -13,6 +14,7 @@
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/ImageList.h"
 #include "glimra/platform/Keyboard.h"
+#include "glimra/platform/KeyboardIndicators.h"
 #include "glimra/platform/Menus.h"
 #include "glimra/platform/ShellApi.h"
 #include "glimra/platform/SysUtils.h"
@@ -113,6 +115,7 @@ TGlimraBar::TGlimraBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(this, 
 }
 
 TGlimraBar::~TGlimraBar() {
+  if (FLockObserver) RemoveLockIndicatorObserver(FLockObserver);
   // The window goes first: while it exists its messages reach this object's
   // handlers, which must not outlive the panels and canvas they use.
   Destroying();
@@ -154,7 +157,33 @@ void TGlimraBar::SetUseSystemFont(bool Value) {
 void TGlimraBar::SetTimerOnDemand(bool Value) {
   if (Value == FTimerOnDemand) return;
   FTimerOnDemand = Value;
+  if (Value && FollowsLockIndicators()) {
+    FLockObserver = AddLockIndicatorObserver([this] { RefreshLockPanels(); });
+  } else if (FLockObserver) {
+    RemoveLockIndicatorObserver(std::exchange(FLockObserver, 0));
+  }
   UpdateTimer();
+}
+
+void TGlimraBar::RefreshLockPanels() {
+  TLockKeys keys;
+  const std::int32_t count = FPanels.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TGlimraPanel& panel = *FPanels.Items(i);
+    switch (panel.Style()) {
+      case psNumLock:
+        panel.SetText(TickedText(panel, keys.On(VK_NUMLOCK)));
+        break;
+      case psCapsLock:
+        panel.SetText(TickedText(panel, keys.On(VK_CAPITAL)));
+        break;
+      case psScrollLock:
+        panel.SetText(TickedText(panel, keys.On(VK_SCROLL)));
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void TGlimraBar::SetPartBorders(bool Value) {
@@ -252,7 +281,7 @@ bool TGlimraBar::NeedsTimer(const TGlimraPanel& Panel) const {
     case psNumLock:
     case psCapsLock:
     case psScrollLock:
-      return true;
+      return FLockObserver == 0;
     case psHTML:
       return PosNoCase("<BLINK", Panel.Text()) != 0;
     case psText:

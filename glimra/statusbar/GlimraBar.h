@@ -70,9 +70,11 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   void SetImages(TCustomImageList* Value);
 
   // Off (the default): the refresh timer runs while the window exists. On:
-  // it runs only while a panel needs it (a clock, a date, a lock key or
-  // blinking text), so that a bar of static panels never wakes the program.
-  // For hosts of the bar outside forms; not streamed.
+  // it runs only while a panel needs it (a clock, a date, blinking text, or a
+  // lock key where the lights cannot be followed by events; where they can,
+  // lock-key panels change when they do), so that a bar of static panels
+  // never wakes the program. For hosts of the bar outside forms; not
+  // streamed.
   bool TimerOnDemand() const { return FTimerOnDemand; }
   void SetTimerOnDemand(bool Value);
   // Whether the refresh timer is running now.
@@ -212,6 +214,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   // a tick looks at them all and may stop it.
   void StartTimerFor(const TGlimraPanel& Panel);
   void UpdateTimer();
+  void RefreshLockPanels();
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
   // The hit test of mouse input: a failing panel still gives the link found
@@ -229,6 +232,7 @@ class TGlimraBar : public TWinControl, public TPanelSync {
   TColor FURLColor = clBlue;
   UINT_PTR FTimerId = 0;
   bool FTimerOnDemand = false;
+  std::uint64_t FLockObserver = 0;
   bool FPartBorders = true;
   std::int32_t FTickCount = 0;
   TCustomImageList* FImages = nullptr;

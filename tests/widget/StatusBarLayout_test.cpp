@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSizeGrip>
+#include <QStatusBar>
 #include <vector>
 
 #include "glimra/StatusBar.h"
@@ -76,6 +77,28 @@ TEST_F(StatusBarLayoutTest, WidgetsStandBesideThePanelsNeverOverThem) {
   const WarningCounter warnings("insertWidget: index 9");
   bar->insertWidget(9, left);
   EXPECT_EQ(warnings.Count(), 1);
+}
+
+// A program that reaches the bar through QMainWindow::statusBar() calls
+// QStatusBar's own members; the widgets still stand where they belong.
+TEST_F(StatusBarLayoutTest, WidgetsAddedThroughQStatusBarStandBesideThePanels) {
+  bar->addPanel("one", 80);
+  QStatusBar* plain = window->statusBar();
+  ASSERT_EQ(plain, bar);
+  QLabel* normal = Label("normal");
+  QLabel* permanent = Label("permanent");
+  plain->addWidget(normal, 1);
+  plain->addPermanentWidget(permanent);
+  Process();
+  ExpectNoOverlap({normal}, {permanent});
+  bar->showMessage("a message");
+  Process();
+  EXPECT_FALSE(normal->isVisible());
+  EXPECT_TRUE(permanent->isVisible());
+  bar->clearMessage();
+  Process();
+  EXPECT_TRUE(normal->isVisible());
+  ExpectNoOverlap({normal}, {permanent});
 }
 
 TEST_F(StatusBarLayoutTest, AMessageKeepsPermanentWidgetsAndPanels) {

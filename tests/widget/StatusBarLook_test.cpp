@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "glimra/StatusBar.h"
@@ -183,6 +184,46 @@ TEST_F(StatusBarLookTest, AStyleSheetsBackgroundAndColourApplyToThePanels) {
     EXPECT_GT(CountColour(shot, part, QColor(10, 80, 20)), part.width() * part.height() / 2);
     EXPECT_GT(CountColour(shot, part, QColor(250, 240, 0)), 10);
   }
+  // The items' rule frames the panels as it frames QStatusBar's items.
+  bar->setStyleSheet("QStatusBar::item { border: 1px solid rgb(255, 0, 255); }");
+  Process();
+  const QImage framed = Shot();
+  const QRect part = bar->panelRect(markup);
+  EXPECT_GE(CountColour(framed, part, QColor(255, 0, 255)), part.width() * 2);
+}
+
+// A PNG file and a named picture draw with their transparency: opaque red
+// where they are opaque, the window behind them where they are clear.
+TEST_F(StatusBarLookTest, PicturesDrawWithTheirTransparency) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) picture.setPixel(x, y, qRgba(255, 0, 0, 255));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath("half.png");
+  ASSERT_TRUE(picture.save(file, "PNG"));
+  bar->addImage("half", picture);
+  const int named = bar->addPanel("<img src=\"half\">", 60);
+  const int fromFile = bar->addPanel(QString("<img src=\"file://%1\">").arg(file), 60);
+  window->setPalette(DarkPalette());
+  const QImage shot = Shot();
+  const QColor window = DarkPalette().color(QPalette::Window);
+  for (const int index : {named, fromFile}) {
+    SCOPED_TRACE(index);
+    const QRect part = bar->panelRect(index);
+    EXPECT_GE(CountColour(shot, part, QColor(255, 0, 0)), 8 * 12) << "the opaque half";
+    // Right of the opaque half, where the picture is clear, the window shows.
+    int red = 0;
+    for (int x = part.left(); x < part.right(); ++x)
+      if (shot.pixelColor(x, part.center().y()) == QColor(255, 0, 0)) red = x;
+    ASSERT_GT(red, 0);
+    EXPECT_EQ(shot.pixelColor(red + 4, part.center().y()), window);
+  }
+  const WarningCounter warnings("glimra::StatusBar::addImage");
+  // One pixel row beyond the budget, never touched.
+  bar->addImage("huge", QImage(4096, 4097, QImage::Format_ARGB32));
+  EXPECT_EQ(warnings.Count(), 1) << "beyond the picture budget";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTime>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 
 #include "glimra/platform/DateTime.h"
 #include "glimra/platform/Keyboard.h"
+#include "glimra/platform/KeyboardIndicators.h"
 #include "glimra/platform/WinApi.h"
 #include "glimra/statusbar/GlimraBar.h"
 #include "widget/WidgetFixture.h"
@@ -327,35 +329,38 @@ TEST_F(StatusBarTest, ToolTipsAreTheApplicationsHints) {
   EXPECT_EQ(restAt(bar->panelRect(plain).center()), "<b>a plain</b> panel");
 }
 
-// A panel whose markup fails gives no link and raises nothing; the failure
-// is reported as its paint reports it.
+// A panel whose markup fails gives no link and raises nothing, even where
+// the link comes before the failure; the failure is reported as its paint
+// reports it.
 TEST_F(StatusBarTest, AnchorAtOverAFailingPanelIsEmptyAndReported) {
   std::vector<std::string> reported;
   Application->OnException = [&reported](TObject*, const std::exception& e) {
     reported.push_back(e.what());
   };
-  const char* hostile[] = {
-      "<a href=\"x\">x</a><img src=\"file:///nonexistent/picture.bmp\">",
+  const std::string notAPicture = "file://" GLIMRA_TEST_DATA "/render-input.txt";
+  const std::string hostile[] = {
       "<a href=\"x\">x</a><font size=\"99999999999999999999\">big</font>",
-      "<a href=\"x\">x</a><img src=\"idx:99999\"><ind x=\"-2147483648\">",
-      "<a href=\"x\">x</a><img src=\"res://\"><img src=\"file://\">",
+      "<a href=\"x\">x</a> <img src=\"" + notAPicture + "\">",
+      "<a href=\"x\"><b>x<img src=\"" + notAPicture + "\"></b></a>",
+      "<a href=\"" + std::string(3000, '<') + "\">x</a><font size=\"-99999999999\">",
   };
-  for (const char* markup : hostile) {
-    SCOPED_TRACE(markup);
+  for (const std::string& markup : hostile) {
+    SCOPED_TRACE(markup.substr(0, 80));
     bar->clearPanels();
-    bar->addPanel(markup, 300);
-    Paint();
+    bar->addPanel(QString::fromStdString(markup), 300);
     reported.clear();
+    Paint();
+    const std::vector<std::string> painted = std::exchange(reported, {});
+    ASSERT_FALSE(painted.empty()) << "the markup fails";
     const QRect part = bar->panelRect(0);
-    bool anyLink = false;
-    for (int x = part.left(); x <= part.right(); x += 3) {
+    for (int x = part.left(); x <= part.right(); x += 2) {
       QString anchor;
       EXPECT_NO_THROW(anchor = bar->anchorAt(QPoint(x, part.center().y())));
-      anyLink = anyLink || !anchor.isEmpty();
+      EXPECT_EQ(anchor, QString());
     }
-    if (!reported.empty()) {
-      EXPECT_FALSE(anyLink) << "a failing panel offers no link";
-    }
+    ASSERT_FALSE(reported.empty());
+    for (const std::string& message : reported)
+      EXPECT_NE(std::find(painted.begin(), painted.end(), message), painted.end()) << message;
   }
   Application->OnException = nullptr;
 }
@@ -417,6 +422,38 @@ TEST_F(StatusBarTest, TheTimerRunsOnlyWhileAPanelNeedsIt) {
 
   TGlimraBar formBar(nullptr);
   EXPECT_FALSE(formBar.TimerOnDemand()) << "a form's bar keeps its timer";
+}
+
+// Where the lights are followed by events, lock-key panels change when
+// they do and need no timer; elsewhere they are looked at every tick.
+TEST(StatusBarLockTest, FollowedLightsNeedNoTimer) {
+  bool capsOn = false;
+  SetKeyStateSource([&capsOn](int key) -> SHORT { return key == VK_CAPITAL && capsOn ? 1 : 0; });
+  SetLockIndicatorsFollowed(true);
+  {
+    QMainWindow window;
+    auto* bar = new StatusBar;
+    window.setStatusBar(bar);
+    window.show();
+    const int caps = bar->addLockPanel(Qt::Key_CapsLock, 40);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->control().TimerRunning());
+    capsOn = true;
+    NotifyLockIndicators();
+    EXPECT_EQ(bar->panelText(caps), QString()) << "from the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->panelText(caps), StatusBar::tr("CAP"));
+  }
+  NotifyLockIndicators();
+  QCoreApplication::processEvents();  // nobody listens any more
+  SetLockIndicatorsFollowed(false);
+  {
+    StatusBar bar;
+    bar.addLockPanel(Qt::Key_CapsLock, 40);
+    EXPECT_TRUE(bar.control().TimerRunning());
+  }
+  SetLockIndicatorsFollowed(std::nullopt);
+  SetKeyStateSource({});
 }
 
 TEST(StatusBarApplicationTest, TheProgramsApplicationStaysItsOwn) {
