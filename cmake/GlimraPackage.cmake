@@ -1,38 +1,26 @@
-# The libraries as a package: Glimra:: names for programs that add the
+# The library as a package: Glimra:: names for programs that add the
 # checkout with add_subdirectory, and for installed ones the headers, the
 # exported targets, GlimraConfig.cmake and glimra.pc.
 #
-#   Glimra::Glimra   everything a program with a status bar needs
-#   Glimra::Widget   glimra::StatusBar, the Qt widget (when it is built)
-#   Glimra::Bar      TGlimraBar and its panels
-#   Glimra::Markup   RenderMarkup
-#   Glimra::Platform the class library the control is written against
+#   Glimra::Glimra   libglimra: everything a program with a status bar needs
+#
+# Glimra::Widget, Glimra::Bar, Glimra::Markup and Glimra::Platform name the
+# layers of old and are each the same library.
 
-set(_glimra_libraries glimra_platform glimra_markup)
-set_target_properties(glimra_platform PROPERTIES EXPORT_NAME Platform)
-set_target_properties(glimra_markup PROPERTIES EXPORT_NAME Markup)
-add_library(Glimra::Platform ALIAS glimra_platform)
-add_library(Glimra::Markup ALIAS glimra_markup)
-set(_glimra_top glimra_markup)
-if(TARGET glimra)
-  list(APPEND _glimra_libraries glimra)
-  set_target_properties(glimra PROPERTIES EXPORT_NAME Bar)
-  add_library(Glimra::Bar ALIAS glimra)
-  set(_glimra_top glimra)
-endif()
-if(TARGET glimra_widget)
-  list(APPEND _glimra_libraries glimra_widget)
-  set_target_properties(glimra_widget PROPERTIES EXPORT_NAME Widget)
-  add_library(Glimra::Widget ALIAS glimra_widget)
-  set(_glimra_top glimra_widget)
-endif()
-
-add_library(glimra_package INTERFACE)
-target_link_libraries(glimra_package INTERFACE ${_glimra_top})
-set_target_properties(glimra_package PROPERTIES EXPORT_NAME Glimra)
+set_target_properties(glimra_library PROPERTIES EXPORT_NAME Glimra)
 if(NOT TARGET Glimra::Glimra)
-  add_library(Glimra::Glimra ALIAS glimra_package)
+  add_library(Glimra::Glimra ALIAS glimra_library)
 endif()
+set(_glimra_names glimra_platform Platform glimra_markup Markup glimra Bar glimra_widget Widget)
+set(_glimra_libraries glimra_library)
+while(_glimra_names)
+  list(POP_FRONT _glimra_names target name)
+  if(TARGET ${target})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
+    add_library(Glimra::${name} ALIAS ${target})
+    list(APPEND _glimra_libraries ${target})
+  endif()
+endwhile()
 
 if(NOT GLIMRA_INSTALL)
   return()
@@ -41,22 +29,30 @@ endif()
 include(CMakePackageConfigHelpers)
 set(GLIMRA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Glimra)
 
-install(TARGETS ${_glimra_libraries} glimra_package
+# Components, one package each (cmake/GlimraCPack.cmake): "runtime" the
+# shared library, "development" what a program is built with, "tools" the
+# programs.
+install(TARGETS ${_glimra_libraries}
   EXPORT GlimraTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 # Headers keep the tree's layout, so <glimra/StatusBar.h> and
 # "glimra/platform/Types.h" resolve against include/ as they do in the tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/glimra/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimra
+  COMPONENT development
   FILES_MATCHING PATTERN "*.h"
   PATTERN "bitmaps" EXCLUDE)
-install(EXPORT GlimraTargets NAMESPACE Glimra:: DESTINATION ${GLIMRA_CMAKE_DIR})
+install(FILES ${GLIMRA_GENERATED_INCLUDE_DIR}/glimra/glimra_export.h
+  ${GLIMRA_GENERATED_INCLUDE_DIR}/glimra/Version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glimra COMPONENT development)
+install(EXPORT GlimraTargets NAMESPACE Glimra:: DESTINATION ${GLIMRA_CMAKE_DIR}
+  COMPONENT development)
 
-# Static libraries pass their private link dependencies on, so a user's
+# A static library passes its private link dependencies on, so a user's
 # program needs X11 when the platform layer was built with it.
-if(X11_FOUND)
+if(X11_FOUND AND NOT BUILD_SHARED_LIBS)
   set(GLIMRA_WITH_X11 ON)
 else()
   set(GLIMRA_WITH_X11 OFF)
@@ -73,17 +69,12 @@ endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/GlimraConfigVersion.cmake
   COMPATIBILITY ${_glimra_compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/GlimraConfig.cmake ${PROJECT_BINARY_DIR}/GlimraConfigVersion.cmake
-  DESTINATION ${GLIMRA_CMAKE_DIR})
+  DESTINATION ${GLIMRA_CMAKE_DIR} COMPONENT development)
 
-# pkg-config: the archives, highest layer first, as a static link needs them.
-set(GLIMRA_PC_LIBS "")
-set(_glimra_reversed ${_glimra_libraries})
-list(REVERSE _glimra_reversed)
-foreach(lib ${_glimra_reversed})
-  string(APPEND GLIMRA_PC_LIBS " -l${lib}")
-endforeach()
+# pkg-config: the headers include Qt's, so Qt is required either way.
+set(GLIMRA_PC_LIBS " -lglimra")
 set(GLIMRA_PC_REQUIRES "Qt6Widgets >= ${Qt6_VERSION}, Qt6Gui, Qt6Core")
-if(X11_FOUND)
+if(GLIMRA_WITH_X11)
   string(APPEND GLIMRA_PC_REQUIRES ", x11")
 endif()
 # The file names its prefix relative to itself, so the installed tree can be
@@ -91,4 +82,5 @@ endif()
 file(RELATIVE_PATH GLIMRA_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" GLIMRA_PC_TO_PREFIX "${GLIMRA_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/glimra.pc.in ${PROJECT_BINARY_DIR}/glimra.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/glimra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/glimra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT development)

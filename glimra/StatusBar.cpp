@@ -181,7 +181,7 @@ bool Contained(TGlimraBar* bar, F&& call) {
 }  // namespace
 
 // The widget's state and the work behind its members.
-struct StatusBar::Private {
+struct GLIMRA_NO_EXPORT StatusBar::Private {
   explicit Private(StatusBar& owner) : q(owner) {}
 
   bool validIndex(const char* function, int index) const;
@@ -232,7 +232,7 @@ struct StatusBar::Private {
 
 // The place in QStatusBar's layout that the panels take. It asks for their
 // widths and the font's height; the bar's window follows it.
-class StatusBar::Slot final : public QWidget {
+class GLIMRA_NO_EXPORT StatusBar::Slot final : public QWidget {
  public:
   explicit Slot(StatusBar& owner) : QWidget(&owner), owner_(owner) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -247,7 +247,7 @@ class StatusBar::Slot final : public QWidget {
 
 // The bar as the widget hosts it: placed over the slot, painted in the
 // widget's palette and style, with the widget's texts, formats and links.
-class StatusBar::Bar final : public TGlimraBar {
+class GLIMRA_NO_EXPORT StatusBar::Bar final : public TGlimraBar {
  public:
   explicit Bar(StatusBar& widget) : TGlimraBar(nullptr), widget_(&widget) {
     MessageHandler(WM_PAINT, &Bar::WMPaint);
@@ -288,12 +288,8 @@ class StatusBar::Bar final : public TGlimraBar {
 
   std::string TickedText(const TGlimraPanel& Panel, bool LockOn) override {
     if (!widget_) return TGlimraBar::TickedText(Panel, LockOn);
-    if (IsLockStyle(Panel.Style())) {
-      if (!LockOn) return std::string();
-      if (Panel.Style() == psNumLock) return QStringToAnsi(StatusBar::tr("NUM"));
-      if (Panel.Style() == psCapsLock) return QStringToAnsi(StatusBar::tr("CAP"));
-      return QStringToAnsi(StatusBar::tr("SCRL"));
-    }
+    // The bar's own lock texts are this widget's, translated.
+    if (IsLockStyle(Panel.Style())) return TGlimraBar::TickedText(Panel, LockOn);
     const PanelExtra* extra = widget_->d_->extraOf(Panel);
     if (!extra || extra->timeFormat.isNull()) return TGlimraBar::TickedText(Panel, LockOn);
     const QDateTime now = LocalNow();

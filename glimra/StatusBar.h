@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "glimra/glimra_export.h"
+
 class QEvent;
 class QImage;
 class QPaintEvent;
@@ -35,7 +37,7 @@ class TGlimraBar;
 // are not permanent. No exception leaves a member: a panel index out of
 // range is reported with qWarning() and changes nothing, and getters then
 // give an empty or neutral value. GUI thread only, like every widget.
-class StatusBar : public QStatusBar {
+class GLIMRA_EXPORT StatusBar : public QStatusBar {
   Q_OBJECT
   // What Qt Designer edits and forms (.ui files) set.
   Q_PROPERTY(QStringList panels READ panels WRITE setPanels)

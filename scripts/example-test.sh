@@ -2,7 +2,9 @@
 # Uses the project as a program outside it would, from the release build in
 # build/ (or $1): installs it into a temporary prefix, builds and runs the
 # example of examples/ against the installed package (find_package, no C++
-# standard set), builds a small program with nothing but pkg-config, then
+# standard set; for a shared build it checks that the example needs and loads
+# the installed libglimra.so.0), builds a small program with nothing but
+# pkg-config, then
 # builds the example with the checkout as a subdirectory of another project,
 # where none of the project's tests, benchmarks, tools or demonstration may
 # be defined. Any failure fails the script.
@@ -26,20 +28,49 @@ run_example() {
   "${programs[0]}" --self-test || fail "${programs[0]} --self-test failed"
 }
 
+# The one program of a directory that links libglimra.so.0 of the prefix
+# given: named in its NEEDED entries and the one the loader finds.
+uses_shared_library() {
+  local program="$1" libdir="$2"
+  readelf -d "$program" | grep -q 'NEEDED.*\[libglimra\.so\.0\]' ||
+    fail "$program does not need libglimra.so.0"
+  local loaded
+  loaded="$(ldd "$program" | awk '$1 == "libglimra.so.0" { print $3 }')"
+  [ "$(realpath "$loaded")" = "$(realpath "$libdir/libglimra.so.0")" ] ||
+    fail "$program loads libglimra.so.0 from '$loaded', not from $libdir"
+}
+
+shared=0
+grep -q '^BUILD_SHARED_LIBS:BOOL=ON' "$build/CMakeCache.txt" && shared=1
+
 echo "example-test: installing $build into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+libdir="$work/prefix/lib"
+if [ "$shared" = 1 ]; then
+  [ "$(readlink "$libdir/libglimra.so")" = libglimra.so.0 ] || fail "libglimra.so does not link libglimra.so.0"
+  [ -f "$libdir/libglimra.so.0" ] || fail "libglimra.so.0 is not installed"
+  readelf -d "$libdir/libglimra.so.0" | grep -q 'SONAME.*\[libglimra\.so\.0\]' ||
+    fail "libglimra.so.0 does not carry the SONAME libglimra.so.0"
+  [ ! -e "$libdir/libglimra.a" ] || fail "a shared build installed a static library too"
+fi
 
 echo "example-test: the example against the installed package"
 cmake -S examples -B "$work/installed" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/installed" --parallel "$jobs" >/dev/null
 run_example "$work/installed"
+if [ "$shared" = 1 ]; then
+  uses_shared_library "$work/installed/glimra-example" "$libdir"
+fi
 
 echo "example-test: a program built with pkg-config"
 pc_flags="$(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs glimra)"
 # shellcheck disable=SC2086 # the flags are words
 c++ -o "$work/pkgconfig-program" tests/package/PkgConfigProgram.cpp $pc_flags
-"$work/pkgconfig-program" || fail "the pkg-config program failed"
+LD_LIBRARY_PATH="$libdir" "$work/pkgconfig-program" || fail "the pkg-config program failed"
+if [ "$shared" = 1 ]; then
+  LD_LIBRARY_PATH="$libdir" uses_shared_library "$work/pkgconfig-program" "$libdir"
+fi
 
 echo "example-test: the example with the checkout as a subdirectory"
 # Unoptimised: this build only shows that the libraries and the example

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, headless: once as released, then the
+# Sets up, builds and runs every test, headless: once as released (the shared
+# library, whose exports a test checks), then the
 # example program built against the installed package and as a subdirectory
 # (scripts/example-test.sh), once more with the address and undefined-behaviour
-# sanitizers (leaks included), and last every fuzz target for a short while
+# sanitizers (leaks included) on the static library, and last every fuzz target for a short while
 # (scripts/fuzz.sh, GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a
 # message where clang cannot be installed). GLIMRA_QUICK=1 skips the
 # sanitizer run and the fuzzing.
@@ -17,7 +18,7 @@ bash scripts/example-test.sh build
 
 if [ "${GLIMRA_QUICK:-0}" != 1 ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMRA_WERROR=ON \
-    -DGLIMRA_SANITIZE=ON -DGLIMRA_BUILD_BENCH=OFF >/dev/null
+    -DGLIMRA_SANITIZE=ON -DGLIMRA_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF >/dev/null
   cmake --build build-sanitize --parallel "$(nproc)"
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" --timeout 300
   bash scripts/fuzz.sh "${GLIMRA_FUZZ_SECONDS:-20}"

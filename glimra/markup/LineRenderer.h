@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
 #include "glimra/markup/MarkupScan.h"
 #include "glimra/markup/RenderState.h"
 #include "glimra/platform/Graphics.h"
@@ -17,17 +18,19 @@ namespace glimra {
 // the call; Consumed becomes the prefix of it that the line took, every
 // placed run as written and every consumed tag, and is what a second pass
 // replays.
-void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, bool MeasureMode,
-                      std::int32_t& LineWidth, std::int32_t& LineHeight, std::int32_t& SubExtra,
-                      std::int32_t& SupExtra, std::int32_t& ValignOffset,
-                      std::uint8_t& LineAlignment, std::int32_t HitX, std::int32_t HitY,
-                      bool& LineHit, std::string_view& Consumed, TRenderState& State);
+GLIMRA_EXPORT void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area,
+                                    bool MeasureMode, std::int32_t& LineWidth,
+                                    std::int32_t& LineHeight, std::int32_t& SubExtra,
+                                    std::int32_t& SupExtra, std::int32_t& ValignOffset,
+                                    std::uint8_t& LineAlignment, std::int32_t HitX,
+                                    std::int32_t HitY, bool& LineHit, std::string_view& Consumed,
+                                    TRenderState& State);
 
 // What one pass needs beyond the line's own values. Scan answers the
 // searches for the next '<', ' ' and '>' and must only see views that move
 // forward; HrefBackup, when set, receives AnchorHref as it stood before the
 // pass's first link tag, and HrefSaved says whether it did.
-struct TLinePass {
+struct GLIMRA_EXPORT TLinePass {
   TMarkupScan* Scan = nullptr;
   std::string* HrefBackup = nullptr;
   bool HrefSaved = false;
@@ -35,13 +38,15 @@ struct TLinePass {
 
 // The same with the per-line values in one record, as the document renderer
 // holds them.
-void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, bool MeasureMode,
-                      TLineValues& Values, std::int32_t HitX, std::int32_t HitY,
-                      std::string_view& Consumed, TRenderState& State, TLinePass& Pass);
+GLIMRA_EXPORT void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area,
+                                    bool MeasureMode, TLineValues& Values, std::int32_t HitX,
+                                    std::int32_t HitY, std::string_view& Consumed,
+                                    TRenderState& State, TLinePass& Pass);
 
 // Left edge of a line's second pass in LineRect for Alignment (0 left, 1
 // right, 2 centre); a centred line wider than its room sticks out on both
 // sides by about the same amount, the odd pixel on the left.
-std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment, std::int32_t LineWidth);
+GLIMRA_EXPORT std::int32_t AlignedLeft(const TRect& LineRect, std::uint8_t Alignment,
+                                       std::int32_t LineWidth);
 
 }  // namespace glimra

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // Finds the next '<', ' ' or '>' in views that move forward through one
@@ -11,7 +13,7 @@ namespace glimra {
 // covers, so a sequence of forward-moving queries scans every byte of the
 // buffer about once per character instead of once per query. Views outside
 // the buffer are searched plainly.
-class TMarkupScan {
+class GLIMRA_EXPORT TMarkupScan {
  public:
   TMarkupScan() = default;
   explicit TMarkupScan(std::string_view Buffer) : buffer_(Buffer) {}

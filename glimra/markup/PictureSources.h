@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // How "file://" and "res://" pictures are read: as Windows bitmaps only, or
@@ -16,7 +18,7 @@ enum TPictureReaders { prBitmaps, prQtImages };
 // What the image tag draws from besides its image list: the readers for files
 // and resources, and the pictures a program named. Renderers only read it;
 // its owner fills it in before rendering.
-class TPictureSources {
+class GLIMRA_EXPORT TPictureSources {
  public:
   TPictureReaders Readers() const { return readers_; }
   void SetReaders(TPictureReaders Value) { readers_ = Value; }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Types.h"
 
@@ -21,18 +22,19 @@ class TPictureSources;
 // pass through unchanged, after every font of the call has been released.
 // Pictures, when given, says how files and resources are read and holds the
 // named pictures; without it they are Windows bitmaps and there are no names.
-bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds, TCustomImageList* Images,
-                  std::int32_t HitX, std::int32_t HitY, bool HitTest, bool MeasureOnly,
-                  bool ScaleImages, bool KeepColors, bool BlinkOn, double ImageScale,
-                  TColor LinkColor, std::string& AnchorHit, std::string& PlainText,
-                  std::int32_t& ExtentX, std::int32_t& ExtentY,
-                  const TPictureSources* Pictures = nullptr);
+GLIMRA_EXPORT bool RenderMarkup(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
+                                TCustomImageList* Images, std::int32_t HitX, std::int32_t HitY,
+                                bool HitTest, bool MeasureOnly, bool ScaleImages, bool KeepColors,
+                                bool BlinkOn, double ImageScale, TColor LinkColor,
+                                std::string& AnchorHit, std::string& PlainText,
+                                std::int32_t& ExtentX, std::int32_t& ExtentY,
+                                const TPictureSources* Pictures = nullptr);
 
 // A link as a hit test in Bounds sees it: its href, its text as drawn
 // (entities decoded, hidden blinking text included) and the boxes of its
 // runs, line by line. Hit-testing finds the link at every point strictly
 // inside one of its boxes and at no point outside all of them.
-struct TMarkupLink {
+struct GLIMRA_EXPORT TMarkupLink {
   std::string Href;
   std::string Text;
   std::vector<TRect> Boxes;
@@ -46,13 +48,14 @@ struct TMarkupLink {
 // before the failure are the answer, as a paint draws what came before it
 // (the failing line is measured first, so none of it shows), and the error
 // lands in Error.
-std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
-                                     TCustomImageList* Images, TColor LinkColor,
-                                     std::exception_ptr* Error = nullptr,
-                                     const TPictureSources* Pictures = nullptr);
+GLIMRA_EXPORT std::vector<TMarkupLink> MarkupLinks(TCanvas& Canvas, std::string_view Markup,
+                                                   TRect Bounds, TCustomImageList* Images,
+                                                   TColor LinkColor,
+                                                   std::exception_ptr* Error = nullptr,
+                                                   const TPictureSources* Pictures = nullptr);
 
 // How many documents RenderMarkup and MarkupLinks have laid out in this
 // process: what callers that keep layouts are measured by.
-std::uint64_t DocumentLayouts();
+GLIMRA_EXPORT std::uint64_t DocumentLayouts();
 
 }  // namespace glimra

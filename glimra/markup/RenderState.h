@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Types.h"
 #include "glimra/platform/WinApi.h"
@@ -19,7 +20,7 @@ struct TMarkupLink;
 // State of one RenderMarkup call, shared by the line renderer and the tag
 // handlers. The outputs refer to the caller's variables, so that whatever was
 // written before an error stays written.
-struct TRenderState {
+struct GLIMRA_EXPORT TRenderState {
   TRenderState(std::string& anchorHit, std::string& plainText, std::int32_t& extentX)
       : AnchorHit(anchorHit), PlainText(plainText), ExtentX(extentX) {}
 
@@ -58,10 +59,10 @@ struct TRenderState {
 
 // While MarkupLinks runs, adds Box (cut to the line's band) and Text to the
 // link being laid out; otherwise does nothing.
-void AddLinkBox(TRenderState& State, TRect Box, std::string_view Text);
+GLIMRA_EXPORT void AddLinkBox(TRenderState& State, TRect Box, std::string_view Text);
 
 // The per-line values that the document renderer owns and hands to each pass.
-struct TLineValues {
+struct GLIMRA_EXPORT TLineValues {
   std::int32_t LineWidth = 0;
   std::int32_t LineHeight = 0;
   std::int32_t SubExtra = 0;
@@ -72,7 +73,7 @@ struct TLineValues {
 };
 
 // The working values of one line pass that tag handlers may read and change.
-struct TLineContext {
+struct GLIMRA_EXPORT TLineContext {
   TRect Area;
   bool MeasureMode = true;
   std::int32_t HitX = 0;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 class TControl;
@@ -12,7 +14,7 @@ class TWinControl;
 // An accessible object without children or a QObject of its own, whose
 // texts only its control changes: the links and the windowless controls of a
 // window.
-class TLeafAccessible : public QAccessibleInterface {
+class GLIMRA_EXPORT TLeafAccessible : public QAccessibleInterface {
  public:
   QObject* object() const override { return nullptr; }
   QAccessibleInterface* child(int) const override { return nullptr; }
@@ -27,7 +29,7 @@ class TLeafAccessible : public QAccessibleInterface {
 // object, named by its caption, with a press action that clicks it as the
 // left mouse button does. It only refers to the control, and is invalid once
 // the control has left the parent it was made for.
-class TControlAccessible : public TLeafAccessible, public QAccessibleActionInterface {
+class GLIMRA_EXPORT TControlAccessible : public TLeafAccessible, public QAccessibleActionInterface {
  public:
   TControlAccessible(QAccessibleInterface* Parent, TWinControl* Owner, TControl* Control);
 
@@ -54,9 +56,10 @@ class TControlAccessible : public TLeafAccessible, public QAccessibleActionInter
 
 // Tells accessibility tools of a change. Qt passes events on only while a
 // tool is listening; the observer, when set, sees every event (for tests).
-void RaiseAccessibleEvent(QAccessibleEvent& Event);
+GLIMRA_EXPORT void RaiseAccessibleEvent(QAccessibleEvent& Event);
 using TAccessibleEventObserver = std::function<void(QAccessibleEvent& Event)>;
 // Replaces the observer and returns the one before; an empty one removes it.
-TAccessibleEventObserver SetAccessibleEventObserver(TAccessibleEventObserver Replacement);
+GLIMRA_EXPORT TAccessibleEventObserver
+SetAccessibleEventObserver(TAccessibleEventObserver Replacement);
 
 }  // namespace glimra

@@ -25,7 +25,7 @@ const HINSTANCE HInstance = &kModule;
 
 // The canvas of a bitmap draws on its picture through a device of its own,
 // made when the canvas is first used.
-class TBitmap::BitmapCanvas : public TCanvas {
+class GLIMRA_NO_EXPORT TBitmap::BitmapCanvas : public TCanvas {
  public:
   explicit BitmapCanvas(QImage& image) : image_(image) {}
   ~BitmapCanvas() override { SetHandle(nullptr); }

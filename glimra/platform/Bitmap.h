@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/SysUtils.h"
 #include "glimra/platform/Types.h"
@@ -13,13 +14,13 @@
 namespace glimra {
 
 // A file that cannot be opened for reading: "Cannot open file \"%s\"".
-class EFOpenError : public Exception {
+class GLIMRA_EXPORT EFOpenError : public Exception {
  public:
   using Exception::Exception;
 };
 
 // A resource the module does not hold: "Resource %s not found".
-class EResNotFound : public Exception {
+class GLIMRA_EXPORT EResNotFound : public Exception {
  public:
   using Exception::Exception;
 };
@@ -29,19 +30,20 @@ class TDeviceContext;
 
 // The program's own module, for resource look-ups.
 using HINSTANCE = const void*;
-extern const HINSTANCE HInstance;
+extern GLIMRA_EXPORT const HINSTANCE HInstance;
 
 // Writes a picture as a PNG file, all or nothing; false when the file cannot
 // be written or names something other than a regular file, with the reason
 // in Reason when one is given ("not a regular file", or the system's, such
 // as "No space left on device").
-bool SavePngFile(const QImage& Picture, const QString& Name, QString* Reason = nullptr);
+GLIMRA_EXPORT bool SavePngFile(const QImage& Picture, const QString& Name,
+                               QString* Reason = nullptr);
 
 // An off-screen picture with a canvas of its own. A new bitmap is empty
 // (0 x 0); one that is given a new size is filled white. Sizes below 0 or
 // beyond the picture budget (PictureBudget) raise EOutOfResources "Out of
 // system resources".
-class TBitmap : public TPersistent {
+class GLIMRA_EXPORT TBitmap : public TPersistent {
  public:
   TBitmap();
   ~TBitmap() override;

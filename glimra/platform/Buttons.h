@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Controls.h"
 
 namespace glimra {
@@ -10,7 +11,7 @@ enum TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // A push button without a window of its own, drawn by its parent: it shows
 // pressed while the left button is held over it and clicks on release.
-class TSpeedButton : public TGraphicControl {
+class GLIMRA_EXPORT TSpeedButton : public TGraphicControl {
  public:
   explicit TSpeedButton(TComponent* AOwner);
   std::string ClassName() const override { return "TSpeedButton"; }

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/Idents.h"
 #include "glimra/platform/Types.h"
@@ -30,7 +31,7 @@ enum class TPropKind : std::uint8_t {
 // One published property: how to get and set it, and what a form
 // description writes for it. Accessors take the holder as a TPersistent and
 // check its class.
-struct TPropInfo {
+struct GLIMRA_EXPORT TPropInfo {
   std::string Name;
   TPropKind Kind = TPropKind::Integer;
   TIdentMap Idents;
@@ -52,7 +53,7 @@ struct TPropInfo {
   std::function<void(TPersistent&, const std::any& Method)> SetEvent;
 };
 
-struct TClassInfo {
+struct GLIMRA_EXPORT TClassInfo {
   std::string Name;
   // The registered base class whose properties come first; empty for none.
   std::string Parent;
@@ -67,12 +68,12 @@ struct TClassInfo {
 // Adds a class to the registry; a class name registered before keeps its
 // first registration, and false is returned. Registered classes live as long
 // as the program.
-bool RegisterClass(TClassInfo Info);
-const TClassInfo* FindClass(std::string_view Name);
+GLIMRA_EXPORT bool RegisterClass(TClassInfo Info);
+GLIMRA_EXPORT const TClassInfo* FindClass(std::string_view Name);
 // Every published property of a registered class, inherited ones first;
 // empty for an unknown class.
-std::vector<const TPropInfo*> PublishedProperties(std::string_view ClassName);
-const TPropInfo* FindProperty(std::string_view ClassName, std::string_view PropName);
+GLIMRA_EXPORT std::vector<const TPropInfo*> PublishedProperties(std::string_view ClassName);
+GLIMRA_EXPORT const TPropInfo* FindProperty(std::string_view ClassName, std::string_view PropName);
 
 // Builds the property table of class C with typed getters and setters:
 // getters take `const C&`, setters `C&` and the value.

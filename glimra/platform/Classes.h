@@ -11,18 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/SysUtils.h"
 
 namespace glimra {
 
-class EComponentError : public Exception {
+class GLIMRA_EXPORT EComponentError : public Exception {
  public:
   using Exception::Exception;
 };
 
 // Root of the class hierarchy; exists so that events can name any object as
 // their Sender.
-class TObject {
+class GLIMRA_EXPORT TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -39,7 +40,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 // Base of every object that can be assigned and streamed.
-class TPersistent : public TObject {
+class GLIMRA_EXPORT TPersistent : public TObject {
  public:
   // Copies Source into this object. The base asks Source to assign itself
   // (AssignTo); a source that cannot raises EConvertError
@@ -64,7 +65,7 @@ enum TComponentStateFlag : std::uint8_t {
   csDesigning
 };
 
-class TComponentState {
+class GLIMRA_EXPORT TComponentState {
  public:
   constexpr TComponentState() = default;
   constexpr TComponentState(std::initializer_list<TComponentStateFlag> flags) {
@@ -105,7 +106,7 @@ class TReader;
 // FreeNotification so that it hears of the other's destruction. The
 // notification arrives while the dying component runs its base destructor:
 // use the pointer only to compare and forget it.
-class TComponent : public TPersistent {
+class GLIMRA_EXPORT TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
@@ -226,7 +227,7 @@ class TComponent : public TPersistent {
 
 // Whether a component is still alive, asked after calling code that may
 // have destroyed it (an event handler, a message to another window).
-class TAliveGuard {
+class GLIMRA_EXPORT TAliveGuard {
  public:
   explicit TAliveGuard(const TComponent& Component) : token_(Component.LifeToken()) {}
   bool Alive() const { return !token_.expired(); }
@@ -240,7 +241,7 @@ class TCollection;
 // One item of a TCollection. Items are created by their collection (Add,
 // Insert), which owns them; an item built on its own belongs to no
 // collection until a collection adopts it.
-class TCollectionItem : public TPersistent {
+class GLIMRA_EXPORT TCollectionItem : public TPersistent {
  public:
   TCollectionItem() = default;
   ~TCollectionItem() override = default;
@@ -284,7 +285,7 @@ TCollectionItemClass CollectionItemClass() {
 // Update(nil); reports inside BeginUpdate ... EndUpdate are dropped, and
 // closing the outermost bracket reports Update(nil) once. Destroying the
 // collection destroys its items without any report.
-class TCollection : public TPersistent {
+class GLIMRA_EXPORT TCollection : public TPersistent {
  public:
   explicit TCollection(TCollectionItemClass ItemClass);
   ~TCollection() override;
@@ -339,7 +340,7 @@ class TCollection : public TPersistent {
 // Holds a collection inside an update bracket for the scope's lifetime.
 // The closing report may raise; while another error is already on its way
 // out, the bracket still closes and the first error wins.
-class TUpdateBracket {
+class GLIMRA_EXPORT TUpdateBracket {
  public:
   explicit TUpdateBracket(TCollection& Collection)
       : collection_(Collection), errorsInFlight_(std::uncaught_exceptions()) {
@@ -365,8 +366,8 @@ class TUpdateBracket {
 };
 
 // True for an identifier: a letter or underscore, then letters, digits and underscores.
-bool IsValidIdent(std::string_view Ident);
+GLIMRA_EXPORT bool IsValidIdent(std::string_view Ident);
 // Equal after folding the ASCII letters.
-bool SameText(std::string_view A, std::string_view B);
+GLIMRA_EXPORT bool SameText(std::string_view A, std::string_view B);
 
 }  // namespace glimra

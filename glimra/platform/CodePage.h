@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // The ANSI code page: the one encoding of every std::string of text in the
@@ -23,8 +25,8 @@ namespace glimra {
 // The values are the platform's code page numbers (GetACP).
 enum class TCodePage : std::uint16_t { Windows1252 = 1252, Utf8 = 65001 };
 
-void SetAnsiCodePage(TCodePage CodePage);
-TCodePage GetAnsiCodePage();
+GLIMRA_EXPORT void SetAnsiCodePage(TCodePage CodePage);
+GLIMRA_EXPORT TCodePage GetAnsiCodePage();
 
 // Every conversion between the library's text and Qt's strings goes through
 // these two.
@@ -37,8 +39,8 @@ TCodePage GetAnsiCodePage();
 //
 // Code page 1252: every byte is one character, and every byte survives the
 // round trip. Back from Qt, a character outside the code page becomes "?".
-QString AnsiToQString(std::string_view text);
-std::string QStringToAnsi(const QString& text);
+GLIMRA_EXPORT QString AnsiToQString(std::string_view text);
+GLIMRA_EXPORT std::string QStringToAnsi(const QString& text);
 
 // Where text is cut by bytes, these keep a cut between characters. In
 // code page 1252 every byte is a character; in UTF-8 a well-formed sequence
@@ -46,12 +48,12 @@ std::string QStringToAnsi(const QString& text);
 // own, as AnsiToQString counts them.
 
 // The number of bytes of the character that starts at byte at (0 at the end).
-std::size_t AnsiCharLength(std::string_view text, std::size_t at);
+GLIMRA_EXPORT std::size_t AnsiCharLength(std::string_view text, std::size_t at);
 // The largest cut at or before byte limit that does not split a character;
 // limit past the end means the whole text.
-std::size_t AnsiCharBoundary(std::string_view text, std::size_t limit);
+GLIMRA_EXPORT std::size_t AnsiCharBoundary(std::string_view text, std::size_t limit);
 // The bytes of the first count characters, or of the whole text when it has
 // fewer.
-std::size_t AnsiPrefixLength(std::string_view text, std::size_t count);
+GLIMRA_EXPORT std::size_t AnsiPrefixLength(std::string_view text, std::size_t count);
 
 }  // namespace glimra

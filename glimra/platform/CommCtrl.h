@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Messages.h"
 #include "glimra/platform/Window.h"
 
 namespace glimra {
 
-struct INITCOMMONCONTROLSEX {
+struct GLIMRA_EXPORT INITCOMMONCONTROLSEX {
   DWORD dwSize = sizeof(INITCOMMONCONTROLSEX);
   DWORD dwICC = 0;
 };
@@ -15,9 +16,9 @@ struct INITCOMMONCONTROLSEX {
 inline constexpr DWORD ICC_BAR_CLASSES = 0x0004;
 
 // Registers the classes the flags name; false for a wrong size or no known flag.
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+GLIMRA_EXPORT BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 // Registers every common control class.
-void InitCommonControls();
+GLIMRA_EXPORT void InitCommonControls();
 
 // The status window.
 inline constexpr const char* STATUSCLASSNAME = "msctls_statusbar32";
@@ -63,6 +64,6 @@ inline constexpr int SB_TEXTINDENT = 2;
 inline constexpr int SB_GRIPSIZE = 16;
 
 // The status class procedure; the class is registered under STATUSCLASSNAME.
-LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+GLIMRA_EXPORT LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace glimra

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Messages.h"
@@ -119,7 +120,7 @@ inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 
 // The Qt cursor of an identifier; crDefault and unknown ones give the arrow.
-QCursor CursorToQCursor(TCursor cursor);
+GLIMRA_EXPORT QCursor CursorToQCursor(TCursor cursor);
 
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -131,7 +132,7 @@ class TPopupMenu;
 
 // A tooltip request, sent as CM_HINTSHOW with a pointer to it in lParam. A
 // handler may change the text and placement; a non-zero result shows nothing.
-struct THintInfo {
+struct GLIMRA_EXPORT THintInfo {
   TControl* HintControl = nullptr;
   TPoint HintPos;  // screen position of the tooltip's top-left corner
   std::int32_t HintMaxWidth = 0;
@@ -146,26 +147,26 @@ struct THintInfo {
 
 // The part of a hint before the first "|", and the part after it (all of a
 // hint without one).
-std::string GetShortHint(std::string_view hint);
-std::string GetLongHint(std::string_view hint);
+GLIMRA_EXPORT std::string GetShortHint(std::string_view hint);
+GLIMRA_EXPORT std::string GetLongHint(std::string_view hint);
 
 // The control that receives the mouse while a button is held over it.
-TControl* GetCaptureControl();
-void SetCaptureControl(TControl* control);
+GLIMRA_EXPORT TControl* GetCaptureControl();
+GLIMRA_EXPORT void SetCaptureControl(TControl* control);
 
 // The control whose window is window, or nullptr for a window of no control.
-TWinControl* FindControl(HWND window);
+GLIMRA_EXPORT TWinControl* FindControl(HWND window);
 
 // A window over a widget of the program's, to be the ParentWindow of controls
 // placed in it. The draw requests that their windows send it go back to the
 // controls, as a parent control sends them; everything else gets the default
 // processing. Destroy the controls' windows before the widget goes.
-std::unique_ptr<TWindow> AdoptParentWindow(QWidget* Widget);
+GLIMRA_EXPORT std::unique_ptr<TWindow> AdoptParentWindow(QWidget* Widget);
 
 // A visual component. Its messages go through WndProc to the handlers that
 // each class registers by message number (the most derived class's first;
 // a handler passes a message on with Inherited), and end in DefaultHandler.
-class TControl : public TComponent {
+class GLIMRA_EXPORT TControl : public TComponent {
  public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
@@ -351,7 +352,7 @@ class TControl : public TComponent {
 // A canvas bound to a control. Without a device of its own it draws on a
 // device context of the control's window (of its parent's window for a
 // control without one), which it gives back when destroyed.
-class TControlCanvas : public TCanvas {
+class GLIMRA_EXPORT TControlCanvas : public TCanvas {
  public:
   TControlCanvas() = default;
   ~TControlCanvas() override;
@@ -372,7 +373,7 @@ class TControlCanvas : public TCanvas {
 
 // A control without a window of its own: its parent paints it after its own
 // painting and passes it the mouse messages over its bounds.
-class TGraphicControl : public TControl {
+class GLIMRA_EXPORT TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
@@ -390,7 +391,7 @@ class TGraphicControl : public TControl {
 };
 
 // How CreateWnd makes the window.
-struct TCreateParams {
+struct GLIMRA_EXPORT TCreateParams {
   std::string Caption;
   DWORD Style = 0;
   DWORD ExStyle = 0;
@@ -408,7 +409,7 @@ struct TCreateParams {
 // destroyed by DestroyWnd. Its window procedure is the control's WndProc; the
 // procedure of the class it was made from (by default, or through
 // CreateSubClass) is its DefaultHandler.
-class TWinControl : public TControl {
+class GLIMRA_EXPORT TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/FormatSettings.h"
 
 namespace glimra {
@@ -17,7 +18,7 @@ using WORD = std::uint16_t;
 using TDateTime = double;
 
 // The local wall clock as the system hands it out; wDayOfWeek 0 is Sunday.
-struct SYSTEMTIME {
+struct GLIMRA_EXPORT SYSTEMTIME {
   WORD wYear = 0;
   WORD wMonth = 0;
   WORD wDayOfWeek = 0;
@@ -28,24 +29,24 @@ struct SYSTEMTIME {
   WORD wMilliseconds = 0;
 };
 
-void GetLocalTime(SYSTEMTIME* time);
+GLIMRA_EXPORT void GetLocalTime(SYSTEMTIME* time);
 // Tests pin the clock through this; an empty function restores the real one.
 using TLocalTimeSource = std::function<SYSTEMTIME()>;
-void SetLocalTimeSource(TLocalTimeSource source);
+GLIMRA_EXPORT void SetLocalTimeSource(TLocalTimeSource source);
 
-TDateTime Now();
-TDateTime SystemTimeToDateTime(const SYSTEMTIME& time);
+GLIMRA_EXPORT TDateTime Now();
+GLIMRA_EXPORT TDateTime SystemTimeToDateTime(const SYSTEMTIME& time);
 
 // Dates run from 1 January 1 to 31 December 9999 of the proleptic Gregorian
 // calendar. Anything else raises EConvertError.
-TDateTime EncodeDate(WORD Year, WORD Month, WORD Day);
-TDateTime EncodeTime(WORD Hour, WORD Min, WORD Sec, WORD MSec);
+GLIMRA_EXPORT TDateTime EncodeDate(WORD Year, WORD Month, WORD Day);
+GLIMRA_EXPORT TDateTime EncodeTime(WORD Hour, WORD Min, WORD Sec, WORD MSec);
 // Values are rounded to the millisecond first, so 23:59:59.9996 is the next
 // day's midnight.
-void DecodeDate(TDateTime Value, WORD& Year, WORD& Month, WORD& Day);
-void DecodeTime(TDateTime Value, WORD& Hour, WORD& Min, WORD& Sec, WORD& MSec);
+GLIMRA_EXPORT void DecodeDate(TDateTime Value, WORD& Year, WORD& Month, WORD& Day);
+GLIMRA_EXPORT void DecodeTime(TDateTime Value, WORD& Hour, WORD& Min, WORD& Sec, WORD& MSec);
 // 1 is Sunday, 7 is Saturday.
-int DayOfWeek(TDateTime Value);
+GLIMRA_EXPORT int DayOfWeek(TDateTime Value);
 
 // Pattern letters are case-insensitive; a run of one letter is one token:
 //   c            short date, then long time unless the time is exactly midnight
@@ -65,8 +66,8 @@ int DayOfWeek(TDateTime Value);
 //   / :          the date and time separators
 //   '...' "..."  literal text; everything else is copied as it stands
 // An empty pattern formats as "c", as the class library does.
-std::string FormatDateTime(std::string_view Format, TDateTime Value);
-std::string FormatDateTime(std::string_view Format, TDateTime Value,
-                           const TFormatSettings& Settings);
+GLIMRA_EXPORT std::string FormatDateTime(std::string_view Format, TDateTime Value);
+GLIMRA_EXPORT std::string FormatDateTime(std::string_view Format, TDateTime Value,
+                                         const TFormatSettings& Settings);
 
 }  // namespace glimra

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/TextCache.h"
 #include "glimra/platform/Types.h"
 
@@ -25,7 +26,7 @@ enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 // The device-context stand-in: a paint device with a QPainter on it, and the
 // GDI state that drawing calls read. Colours are kept as TColor and resolved
 // when something is drawn.
-class TDeviceContext {
+class GLIMRA_EXPORT TDeviceContext {
  public:
   struct PenState {
     TColor color = clBlack;
@@ -132,12 +133,13 @@ using HDC = TDeviceContext*;
 // Device pixels per logical pixel of what the painter paints on: the picture
 // itself when a widget's painting is redirected into one, as a grab or a
 // render does.
-qreal PainterPixelRatio(const QPainter& painter);
+GLIMRA_EXPORT qreal PainterPixelRatio(const QPainter& painter);
 
 // A rectangle given by its edges (right and bottom exclusive) as Qt takes it:
 // coordinates are brought within +-2^26 so that Qt's int arithmetic cannot
 // overflow, and an inverted rectangle is empty.
-QRect DeviceRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+GLIMRA_EXPORT QRect DeviceRect(std::int64_t left, std::int64_t top, std::int64_t right,
+                               std::int64_t bottom);
 inline QRect DeviceRect(const TRect& rect) {
   return DeviceRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/FileApi.h"
 #include "glimra/platform/WinApi.h"
@@ -21,7 +22,7 @@ inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 
 // The device-independent bitmap structures, laid out as Windows lays them out.
-struct BITMAPINFOHEADER {
+struct GLIMRA_EXPORT BITMAPINFOHEADER {
   DWORD biSize;
   LONG biWidth;
   LONG biHeight;  // positive: rows bottom-up; negative: top-down
@@ -36,14 +37,14 @@ struct BITMAPINFOHEADER {
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
-struct RGBQUAD {
+struct GLIMRA_EXPORT RGBQUAD {
   BYTE rgbBlue;
   BYTE rgbGreen;
   BYTE rgbRed;
   BYTE rgbReserved;
 };
 
-struct BITMAPINFO {
+struct GLIMRA_EXPORT BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[1];
 };
@@ -51,12 +52,13 @@ struct BITMAPINFO {
 // Sizes of the bitmap's device-independent form: 32 bits per pixel, BI_RGB,
 // bottom-up, no colour table. Raises EOutOfResources for a picture whose
 // pixels would not fit in 32 bits of size.
-void GetDIBSizes(const TBitmap& Bitmap, std::uint32_t& InfoHeaderSize, std::uint32_t& ImageSize);
+GLIMRA_EXPORT void GetDIBSizes(const TBitmap& Bitmap, std::uint32_t& InfoHeaderSize,
+                               std::uint32_t& ImageSize);
 
 // Fills Info with the header and Bits with the pixels (blue, green, red,
 // zero for each, the bottom row first). False, with nothing written, when
 // either buffer is smaller than GetDIBSizes asks for.
-bool GetDIB(TBitmap& Bitmap, std::span<std::byte> Info, std::span<std::byte> Bits);
+GLIMRA_EXPORT bool GetDIB(TBitmap& Bitmap, std::span<std::byte> Info, std::span<std::byte> Bits);
 
 // Draws the source rectangle of a 32-bit BI_RGB device-independent bitmap
 // into the destination rectangle, scaled by taking the nearest pixel, as an
@@ -66,8 +68,8 @@ bool GetDIB(TBitmap& Bitmap, std::span<std::byte> Info, std::span<std::byte> Bit
 // rectangle outside the bitmap or an empty one draws nothing and returns 0.
 // Otherwise returns the number of rows drawn. Bits must hold the whole
 // bitmap as Info describes it.
-int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
-                  int SrcWidth, int SrcHeight, const void* Bits, const BITMAPINFO* Info, UINT Usage,
-                  DWORD Rop);
+GLIMRA_EXPORT int StretchDIBits(HDC dc, int xDest, int yDest, int DestWidth, int DestHeight,
+                                int xSrc, int ySrc, int SrcWidth, int SrcHeight, const void* Bits,
+                                const BITMAPINFO* Info, UINT Usage, DWORD Rop);
 
 }  // namespace glimra

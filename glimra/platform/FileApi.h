@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 using DWORD = std::uint32_t;
@@ -17,14 +19,14 @@ inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
 // The attributes of a file or folder, read from the file system.
-DWORD GetFileAttributesA(const std::string& path);
+GLIMRA_EXPORT DWORD GetFileAttributesA(const std::string& path);
 
 // True only for an existing file that is not a folder.
-bool FileExists(const std::string& path);
+GLIMRA_EXPORT bool FileExists(const std::string& path);
 
 // What tells one state of a file from another: a file that is rewritten or
 // replaced changes at least one of them.
-struct TFileStamp {
+struct GLIMRA_EXPORT TFileStamp {
   std::int64_t Size = 0;
   std::int64_t ModifiedNanoseconds = 0;
   std::uint64_t Device = 0;
@@ -33,7 +35,7 @@ struct TFileStamp {
 };
 
 // The stamp of a regular file (links followed); nothing for anything else.
-std::optional<TFileStamp> RegularFileStamp(const QString& path);
+GLIMRA_EXPORT std::optional<TFileStamp> RegularFileStamp(const QString& path);
 
 enum class TFileRead { Read, CannotOpen, NotRegular, TooLarge, Failed };
 
@@ -42,11 +44,11 @@ enum class TFileRead { Read, CannotOpen, NotRegular, TooLarge, Failed };
 // or reading a byte; a file larger than MaxBytes, also one that grows while
 // it is read, is refused after at most MaxBytes + 1 bytes. Bytes is left
 // empty unless the result is Read.
-TFileRead ReadRegularFile(const QString& path, std::int64_t MaxBytes, QByteArray& Bytes,
-                          TFileStamp& Stamp);
+GLIMRA_EXPORT TFileRead ReadRegularFile(const QString& path, std::int64_t MaxBytes,
+                                        QByteArray& Bytes, TFileStamp& Stamp);
 
 // Reads an open stream (such as standard input) to its end in bounded
 // chunks; more than MaxBytes is refused as TooLarge.
-TFileRead ReadStream(int Descriptor, std::int64_t MaxBytes, QByteArray& Bytes);
+GLIMRA_EXPORT TFileRead ReadStream(int Descriptor, std::int64_t MaxBytes, QByteArray& Bytes);
 
 }  // namespace glimra

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // The syntax tree of a form description in the class library's text form:
@@ -25,7 +27,7 @@ namespace glimra {
 // character, as its UTF-8 bytes, in UTF-8 (see CodePage).
 struct TFormItem;
 
-struct TFormValue {
+struct GLIMRA_EXPORT TFormValue {
   enum class TKind : std::uint8_t { Integer, Ident, String, Set, Collection };
   TKind Kind = TKind::Integer;
   std::int32_t Line = 0;
@@ -35,18 +37,18 @@ struct TFormValue {
   std::vector<TFormItem> Items;
 };
 
-struct TFormProperty {
+struct GLIMRA_EXPORT TFormProperty {
   std::string Name;  // may be dotted
   std::int32_t Line = 0;
   TFormValue Value;
 };
 
-struct TFormItem {
+struct GLIMRA_EXPORT TFormItem {
   std::int32_t Line = 0;
   std::vector<TFormProperty> Properties;
 };
 
-struct TFormObject {
+struct GLIMRA_EXPORT TFormObject {
   std::string Name;
   std::string ClassName;
   std::int32_t Line = 0;
@@ -59,6 +61,6 @@ inline constexpr int kMaxFormNesting = 64;
 
 // Parses one object description and nothing after it. A malformed
 // description raises EReadError "Line %d: ..." naming what was expected.
-TFormObject ParseForm(std::string_view Text);
+GLIMRA_EXPORT TFormObject ParseForm(std::string_view Text);
 
 }  // namespace glimra

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/FormParser.h"
 
@@ -25,12 +26,12 @@ struct TPropInfo;
 // component the read built is destroyed and Root owns what it owned before;
 // Root keeps its name, but properties of Root set before the failing line
 // keep their new values.
-void ReadComponent(std::string_view Text, TComponent& Root);
+GLIMRA_EXPORT void ReadComponent(std::string_view Text, TComponent& Root);
 
 // Builds a new, unowned component of the class the description names.
-std::unique_ptr<TComponent> ReadNewComponent(std::string_view Text);
+GLIMRA_EXPORT std::unique_ptr<TComponent> ReadNewComponent(std::string_view Text);
 
-class TReader {
+class GLIMRA_EXPORT TReader {
  public:
   explicit TReader(TComponent& Root) : root_(Root) {}
   void ReadRoot(const TFormObject& Node);

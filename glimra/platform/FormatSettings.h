@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "glimra/glimra_export.h"
+
 class QLocale;
 
 namespace glimra {
@@ -10,7 +12,7 @@ namespace glimra {
 // What the formatter takes from the locale. The date and time patterns use
 // the formatter's own language, with "/" and ":" standing for the separators.
 // Names are indexed from 0: January and Sunday first.
-struct TFormatSettings {
+struct GLIMRA_EXPORT TFormatSettings {
   char DateSeparator = '/';
   char TimeSeparator = ':';
   std::string ShortDateFormat = "m/d/yyyy";
@@ -29,8 +31,8 @@ struct TFormatSettings {
   std::string TimePMString = "PM";
 };
 
-TFormatSettings FormatSettingsFromLocale(const QLocale& locale);
+GLIMRA_EXPORT TFormatSettings FormatSettingsFromLocale(const QLocale& locale);
 // Read from QLocale::system() on first use and kept for the process.
-const TFormatSettings& FormatSettings();
+GLIMRA_EXPORT const TFormatSettings& FormatSettings();
 
 }  // namespace glimra

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Controls.h"
 
 class QApplication;
@@ -30,7 +31,7 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // A top-level window. Left, Top, Width and Height are those of its frame;
 // its client area lies inside the frame that its border style gives it.
-class TCustomForm : public TWinControl {
+class GLIMRA_EXPORT TCustomForm : public TWinControl {
  public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
@@ -75,7 +76,7 @@ class TCustomForm : public TWinControl {
   std::int32_t FTextHeight = 13;
 };
 
-class TForm : public TCustomForm {
+class GLIMRA_EXPORT TForm : public TCustomForm {
  public:
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
   std::string ClassName() const override { return "TForm"; }
@@ -87,7 +88,7 @@ using TExceptionEvent = std::function<void(TObject* Sender, const std::exception
 
 // The application object: it owns the forms it creates, runs the message
 // loop, shows tooltips and reports errors that window procedures let escape.
-class TApplication : public TComponent {
+class GLIMRA_EXPORT TApplication : public TComponent {
  public:
   TApplication();
   ~TApplication() override;
@@ -169,6 +170,6 @@ class TApplication : public TComponent {
   void ReportOnce(TObject* Sender, const std::exception& E);
 };
 
-extern TApplication* Application;
+extern GLIMRA_EXPORT TApplication* Application;
 
 }  // namespace glimra

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/Types.h"
@@ -22,13 +23,13 @@ class TBitmap;
 // system colour resolves to black. clNone is no colour at all (transparent,
 // so nothing is drawn with it); any other value, clDefault included, is read
 // from its low 24 bits as an explicit colour.
-QColor ColorToQColor(TColor color);
+GLIMRA_EXPORT QColor ColorToQColor(TColor color);
 
 // While one lives, system colours resolve through (a copy of) Palette
 // instead of the application's: a widget that hosts a control gives it the
 // widget's own palette for the length of a paint. Scopes nest; GUI thread
 // only, as painting is.
-class TSystemPaletteScope {
+class GLIMRA_EXPORT TSystemPaletteScope {
  public:
   explicit TSystemPaletteScope(const QPalette& Palette);
   ~TSystemPaletteScope();
@@ -42,7 +43,7 @@ class TSystemPaletteScope {
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
-class TFontStyles {
+class GLIMRA_EXPORT TFontStyles {
  public:
   constexpr TFontStyles() = default;
   constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
@@ -67,7 +68,7 @@ inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 // Fonts, brushes and pens count every assignment to one of their properties,
 // equal value or not, so that a canvas can tell whether the object changed
 // since it last put it into effect.
-class TGraphicsObject : public TPersistent {
+class GLIMRA_EXPORT TGraphicsObject : public TPersistent {
  public:
   std::uint64_t Generation() const { return generation_; }
 
@@ -85,7 +86,7 @@ class TGraphicsObject : public TPersistent {
   std::uint64_t generation_ = 1;
 };
 
-class TFont : public TGraphicsObject {
+class GLIMRA_EXPORT TFont : public TGraphicsObject {
  public:
   TFont();
 
@@ -141,7 +142,7 @@ enum TBrushStyle : std::uint8_t {
   bsDiagCross
 };
 
-class TBrush : public TGraphicsObject {
+class GLIMRA_EXPORT TBrush : public TGraphicsObject {
  public:
   TColor Color() const { return color_; }
   // Also makes a hollow brush solid.
@@ -167,7 +168,7 @@ enum TPenStyle : std::uint8_t {
   psInsideFrame
 };
 
-class TPen : public TGraphicsObject {
+class GLIMRA_EXPORT TPen : public TGraphicsObject {
  public:
   TColor Color() const { return color_; }
   void SetColor(TColor color);
@@ -189,7 +190,7 @@ class TPen : public TGraphicsObject {
 // and pen and puts them into effect on its device whenever Handle is asked
 // for; a brush changed since then also sets the device's text background
 // colour and, for a solid brush, the opaque background mode.
-class TCanvas : public TPersistent {
+class GLIMRA_EXPORT TCanvas : public TPersistent {
  public:
   TCanvas();
   ~TCanvas() override;

@@ -5,10 +5,12 @@
 #include <span>
 #include <string_view>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // A name that a form description may use for an integer value.
-struct TIdent {
+struct GLIMRA_EXPORT TIdent {
   std::string_view Name;
   std::int32_t Value;
 };
@@ -17,13 +19,13 @@ using TIdentMap = std::span<const TIdent>;
 
 // The colour constants by their names (clBlack ... clWhite, clScrollBar ...
 // clInfoBk, clNone, clDefault).
-TIdentMap ColorIdents();
+GLIMRA_EXPORT TIdentMap ColorIdents();
 // The font character sets by their names (ANSI_CHARSET, DEFAULT_CHARSET, ...).
-TIdentMap CharsetIdents();
+GLIMRA_EXPORT TIdentMap CharsetIdents();
 
 // Case-insensitive (ASCII letters).
-std::optional<std::int32_t> IdentToInt(TIdentMap Map, std::string_view Name);
+GLIMRA_EXPORT std::optional<std::int32_t> IdentToInt(TIdentMap Map, std::string_view Name);
 // The first name of Value; nullopt when it has none.
-std::optional<std::string_view> IntToIdent(TIdentMap Map, std::int32_t Value);
+GLIMRA_EXPORT std::optional<std::string_view> IntToIdent(TIdentMap Map, std::int32_t Value);
 
 }  // namespace glimra

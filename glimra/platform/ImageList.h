@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/SysUtils.h"
 
@@ -14,7 +15,7 @@ class TBitmap;
 class TCanvas;
 
 // Pictures of one size, kept in cells and drawn by index.
-class TCustomImageList : public TComponent {
+class GLIMRA_EXPORT TCustomImageList : public TComponent {
  public:
   explicit TCustomImageList(TComponent* AOwner);
   ~TCustomImageList() override;
@@ -55,7 +56,7 @@ class TCustomImageList : public TComponent {
   std::vector<QImage> FImages;
 };
 
-class TImageList : public TCustomImageList {
+class GLIMRA_EXPORT TImageList : public TCustomImageList {
  public:
   using TCustomImageList::TCustomImageList;
   std::string ClassName() const override { return "TImageList"; }

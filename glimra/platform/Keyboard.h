@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "glimra/glimra_export.h"
+
 class QKeyEvent;
 
 namespace glimra {
@@ -52,14 +54,14 @@ inline constexpr int VK_SCROLL = 0x91;
 // indicators where the windowing system tells them (X11), and otherwise
 // follows the presses seen since the application started, all off at first.
 // Unknown codes give 0.
-SHORT GetKeyState(int nVirtKey);
+GLIMRA_EXPORT SHORT GetKeyState(int nVirtKey);
 
 // The virtual-key code of a Qt key event, or 0 for keys without one here.
-int VirtualKeyOf(const QKeyEvent& event);
+GLIMRA_EXPORT int VirtualKeyOf(const QKeyEvent& event);
 
 // Replaces GetKeyState's answers, for tests; an empty function restores the
 // keyboard.
 using TKeyStateSource = std::function<SHORT(int nVirtKey)>;
-void SetKeyStateSource(TKeyStateSource source);
+GLIMRA_EXPORT void SetKeyStateSource(TKeyStateSource source);
 
 }  // namespace glimra

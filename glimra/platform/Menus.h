@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/Types.h"
 
@@ -13,7 +14,7 @@ class QMenu;
 namespace glimra {
 
 // One command of a menu.
-class TMenuItem : public TComponent {
+class GLIMRA_EXPORT TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
   std::string ClassName() const override { return "TMenuItem"; }
@@ -30,7 +31,7 @@ class TMenuItem : public TComponent {
 };
 
 // A context menu that a control shows on a right-button release.
-class TPopupMenu : public TComponent {
+class GLIMRA_EXPORT TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* AOwner);
   ~TPopupMenu() override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Messages.h"
 #include "glimra/platform/Window.h"
 
@@ -13,7 +14,7 @@ namespace glimra {
 
 // One message that reached or left the watched window, with copies of what
 // its pointers pointed to at the time, since those are gone afterwards.
-struct TSpiedMessage {
+struct GLIMRA_EXPORT TSpiedMessage {
   HWND Sender = nullptr;  // the window whose procedure sent it, if any
   HWND Target = nullptr;
   UINT Msg = 0;
@@ -37,7 +38,7 @@ struct TSpiedMessage {
 // Records, in the order they start, every message delivered to the watched
 // window's procedure and every message that procedure sends. A message a
 // window sends to itself is recorded once. Attach it for as long as it lives.
-class TMessageSpy : public TMessageObserver {
+class GLIMRA_EXPORT TMessageSpy : public TMessageObserver {
  public:
   explicit TMessageSpy(HWND window);
   // Watches whatever window the function names at each message, so that a

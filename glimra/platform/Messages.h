@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/Types.h"
 #include "glimra/platform/WinApi.h"
@@ -21,7 +22,7 @@ using WORD = std::uint16_t;
 using ULONG_PTR = std::uintptr_t;
 
 // One message as a control's handlers see it.
-struct TMessage {
+struct GLIMRA_EXPORT TMessage {
   UINT Msg = 0;
   WPARAM WParam = 0;
   LPARAM LParam = 0;
@@ -134,7 +135,7 @@ inline constexpr WORD UIS_CLEAR = 2;
 inline constexpr LPARAM OBJID_CLIENT = -4;
 
 // A queued message, as WM_GETDLGCODE's lParam points to it.
-struct MSG {
+struct GLIMRA_EXPORT MSG {
   HWND hwnd = nullptr;
   UINT message = 0;
   WPARAM wParam = 0;
@@ -152,7 +153,7 @@ inline constexpr UINT SPI_SETNONCLIENTMETRICS = 42;
 inline constexpr UINT ODT_STATIC = 5;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 
-struct DRAWITEMSTRUCT {
+struct GLIMRA_EXPORT DRAWITEMSTRUCT {
   UINT CtlType = 0;
   UINT CtlID = 0;
   UINT itemID = 0;

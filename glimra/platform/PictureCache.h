@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/FileApi.h"
 
 namespace glimra {
@@ -22,7 +23,7 @@ namespace glimra {
 // same it is refused as not valid without being read, so that repainting
 // pictures that do not fit together decodes each at most twice. Used on the
 // GUI thread only, which is where pictures are drawn; it does no locking.
-class TPictureCache {
+class GLIMRA_EXPORT TPictureCache {
  public:
   // A picture at the whole budget fits, with room for the small pictures a
   // bar shows beside it.
@@ -89,9 +90,9 @@ class TPictureCache {
 };
 
 // The same pictures read and decoded every time, for other threads.
-QImage LoadBitmapFile(const std::string& Path);
-QImage LoadBitmapResource(const std::string& Name);
-QImage LoadImageFile(const std::string& Path);
-QImage LoadImageResource(const std::string& Path);
+GLIMRA_EXPORT QImage LoadBitmapFile(const std::string& Path);
+GLIMRA_EXPORT QImage LoadBitmapResource(const std::string& Name);
+GLIMRA_EXPORT QImage LoadImageFile(const std::string& Path);
+GLIMRA_EXPORT QImage LoadImageResource(const std::string& Path);
 
 }  // namespace glimra

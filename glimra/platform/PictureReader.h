@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // Reads a picture file held in memory with every reader Qt has (PNG, JPEG,
@@ -13,7 +15,7 @@ namespace glimra {
 // The size a file states is checked against the picture budget before a
 // pixel is decoded. Anything unreadable or beyond the budget raises
 // EInvalidGraphic "Bitmap image is not valid", as a bad bitmap does.
-class TPictureReader {
+class GLIMRA_EXPORT TPictureReader {
  public:
   explicit TPictureReader(const QByteArray& Bytes);
   TPictureReader(const TPictureReader&) = delete;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Bitmap.h"
 
 namespace glimra {
@@ -19,11 +20,11 @@ inline constexpr std::uintptr_t RT_BITMAP = 2;
 // bitmap file. Bitmaps are compiled in with Qt's resource system under
 // ":/glimra/bitmaps/NAME.bmp", NAME in capitals. A name that could reach
 // outside that folder finds nothing.
-std::optional<QByteArray> FindBitmapResource(const std::string& name);
+GLIMRA_EXPORT std::optional<QByteArray> FindBitmapResource(const std::string& name);
 
 // A non-null handle when the module holds a resource of that name and type.
 // Only the program's own module (HInstance, or null for it) holds resources,
 // and only bitmaps among them.
-HRSRC FindResourceA(HINSTANCE Instance, const char* Name, std::uintptr_t Type);
+GLIMRA_EXPORT HRSRC FindResourceA(HINSTANCE Instance, const char* Name, std::uintptr_t Type);
 
 }  // namespace glimra

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Controls.h"
 
 namespace glimra {
 
 // A caption drawn on its parent. With AutoSize it takes the size of its text.
-class TLabel : public TGraphicControl {
+class GLIMRA_EXPORT TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* AOwner);
   std::string ClassName() const override { return "TLabel"; }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "glimra/glimra_export.h"
+
 class QPaintDevice;
 
 namespace glimra {
@@ -28,16 +30,16 @@ namespace glimra {
 // differ.
 
 // What makes metrics and glyphs differ from one device to another.
-struct TDeviceScale {
+struct GLIMRA_EXPORT TDeviceScale {
   int DpiX = 0;
   int DpiY = 0;
   double Ratio = 1;
   friend bool operator==(const TDeviceScale&, const TDeviceScale&) = default;
 };
-TDeviceScale ScaleOf(const QPaintDevice* device);
+GLIMRA_EXPORT TDeviceScale ScaleOf(const QPaintDevice* device);
 
 // The metrics a font has on a device, asked for on every run and line.
-struct TFontFacts {
+struct GLIMRA_EXPORT TFontFacts {
   TFontFacts(const QFont& font, const QPaintDevice* device);
   QFontMetrics Metrics;
   int Height;
@@ -52,14 +54,15 @@ struct TFontFacts {
   // The hash of the font and device scale, which every text probe reuses.
   std::size_t KeyHash = 0;
 };
-std::shared_ptr<const TFontFacts> FindFontFacts(const QFont& font, const QPaintDevice* device,
-                                                const TDeviceScale& scale);
+GLIMRA_EXPORT std::shared_ptr<const TFontFacts> FindFontFacts(const QFont& font,
+                                                              const QPaintDevice* device,
+                                                              const TDeviceScale& scale);
 
 // Text as DrawTextA lays it out: lines of pieces between tab stops, at x
 // from the start of the line, with the underlines of prefixed characters.
 // The glyphs of a piece as drawText shapes and places them, with their
 // origin on the baseline at the piece's start (platform/GlyphRuns).
-struct TPieceGlyphs {
+struct GLIMRA_EXPORT TPieceGlyphs {
   QList<QGlyphRun> Runs;
   // How far drawText advances over the piece.
   qreal Width = 0;
@@ -69,28 +72,28 @@ struct TPieceGlyphs {
   // drawn with drawText.
   bool AsText = false;
 };
-struct TShapedPiece {
+struct GLIMRA_EXPORT TShapedPiece {
   std::int64_t X = 0;
   QString Text;
   // Shaped when the piece is first drawn.
   mutable std::optional<TPieceGlyphs> Glyphs;
 };
-struct TShapedUnderline {
+struct GLIMRA_EXPORT TShapedUnderline {
   std::int64_t X = 0;
   std::int64_t Width = 0;
 };
-struct TShapedLine {
+struct GLIMRA_EXPORT TShapedLine {
   std::vector<TShapedPiece> Pieces;
   std::vector<TShapedUnderline> Underlines;
   std::int64_t Width = 0;
 };
-struct TShapedText {
+struct GLIMRA_EXPORT TShapedText {
   std::vector<TShapedLine> Lines;
 };
 
 // Everything that changes how a text is laid out and shaped. Format holds
 // only the flags that change the layout.
-struct TTextProbe {
+struct GLIMRA_EXPORT TTextProbe {
   TTextProbe(const QFont& font, const TDeviceScale& scale, std::size_t fontHash,
              std::uint32_t format, std::string_view bytes);
   const QFont& Font;
@@ -100,15 +103,16 @@ struct TTextProbe {
   std::size_t Hash;
 };
 
-std::shared_ptr<const TShapedText> FindShapedText(const TTextProbe& probe);
+GLIMRA_EXPORT std::shared_ptr<const TShapedText> FindShapedText(const TTextProbe& probe);
 // Keeps text for probe when it is small enough to be worth keeping, and
 // hands it back either way.
-std::shared_ptr<const TShapedText> KeepShapedText(const TTextProbe& probe, TShapedText text);
+GLIMRA_EXPORT std::shared_ptr<const TShapedText> KeepShapedText(const TTextProbe& probe,
+                                                                TShapedText text);
 // The estimated bytes of one shaped text; Charge adds those of its glyphs
 // once they are made.
-std::size_t ShapedTextBytes(const TShapedText& text, std::size_t keyBytes);
-std::size_t GlyphBytes(const TPieceGlyphs& glyphs);
-void ChargeShapedText(const TTextProbe& probe, std::size_t extraBytes);
+GLIMRA_EXPORT std::size_t ShapedTextBytes(const TShapedText& text, std::size_t keyBytes);
+GLIMRA_EXPORT std::size_t GlyphBytes(const TPieceGlyphs& glyphs);
+GLIMRA_EXPORT void ChargeShapedText(const TTextProbe& probe, std::size_t extraBytes);
 
 // The stated memory cap of the shaped-text cache: estimated bytes of keys,
 // texts and glyphs together. Texts longer than kLongText bytes are laid out
@@ -118,21 +122,21 @@ inline constexpr std::size_t kLongText = 4096;
 // The font-metrics cache keeps at most this many fonts.
 inline constexpr std::size_t kFontFactsCap = 256;
 
-struct TTextCacheStats {
+struct GLIMRA_EXPORT TTextCacheStats {
   std::size_t Entries = 0;
   std::size_t Bytes = 0;
   std::size_t CapBytes = 0;
   std::uint64_t Evictions = 0;
   std::size_t Fonts = 0;
 };
-TTextCacheStats TextCacheStats();
+GLIMRA_EXPORT TTextCacheStats TextCacheStats();
 
 // Drops every shaped text and font's metrics, and starts a new font epoch.
-void ClearTextCaches();
+GLIMRA_EXPORT void ClearTextCaches();
 // Counts ClearTextCaches calls, so that holders of font values know when
 // theirs are stale.
-std::uint64_t FontEpoch();
+GLIMRA_EXPORT std::uint64_t FontEpoch();
 // For tests: a smaller or larger cap, evicting at once what no longer fits.
-void SetTextCacheCap(std::size_t bytes);
+GLIMRA_EXPORT void SetTextCacheCap(std::size_t bytes);
 
 }  // namespace glimra

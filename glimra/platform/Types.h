@@ -2,20 +2,22 @@
 
 #include <cstdint>
 
+#include "glimra/glimra_export.h"
+
 namespace glimra {
 
 // A colour: 0x00BBGGRR for an explicit colour, 0x80000000 plus an index for a
 // system colour, resolved only when something is drawn with it.
 using TColor = std::int32_t;
 
-struct TPoint {
+struct GLIMRA_EXPORT TPoint {
   std::int32_t x = 0;
   std::int32_t y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 // Device pixels; Right and Bottom are exclusive.
-struct TRect {
+struct GLIMRA_EXPORT TRect {
   std::int32_t Left = 0;
   std::int32_t Top = 0;
   std::int32_t Right = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/Types.h"
 
@@ -49,43 +50,43 @@ inline constexpr UINT DT_EDITCONTROL = 0x2000;
 // at blanks, which the break swallows, and a word wider than rect where it
 // must; with DT_CALCRECT the rectangle then grows in height. DT_TABSTOP is
 // not supported and is ignored.
-int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format);
+GLIMRA_EXPORT int DrawTextA(HDC dc, const char* text, int count, TRect* rect, UINT format);
 
 // Each returns the previous value; a null device or an unknown mode gives 0
 // (CLR_INVALID for colours).
-int SetBkMode(HDC dc, int mode);
-int GetBkMode(HDC dc);
-TColor SetBkColor(HDC dc, TColor color);
-TColor SetTextColor(HDC dc, TColor color);
+GLIMRA_EXPORT int SetBkMode(HDC dc, int mode);
+GLIMRA_EXPORT int GetBkMode(HDC dc);
+GLIMRA_EXPORT TColor SetBkColor(HDC dc, TColor color);
+GLIMRA_EXPORT TColor SetTextColor(HDC dc, TColor color);
 
 // Corners in any order; coordinates beyond +-2^27 are brought within it.
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
+GLIMRA_EXPORT HRGN CreateRectRgn(int left, int top, int right, int bottom);
 // Selects a copy of region as the clip region; 0 removes the clip region.
 // Returns the kind of the new clip region, RGN_ERROR for an unknown region.
-int SelectClipRgn(HDC dc, HRGN region);
+GLIMRA_EXPORT int SelectClipRgn(HDC dc, HRGN region);
 // The smallest rectangle around what drawing on the device can reach, in
 // logical coordinates. Returns NULLREGION when nothing can be reached,
 // RGN_ERROR for a null device.
-int GetClipBox(HDC dc, TRect* rect);
+GLIMRA_EXPORT int GetClipBox(HDC dc, TRect* rect);
 // Whether drawing inside rect can change what the device shows: within a
 // paint, only what the paint covers counts. false for a null device or rect.
-BOOL RectVisible(HDC dc, const TRect* rect);
+GLIMRA_EXPORT BOOL RectVisible(HDC dc, const TRect* rect);
 // false for a handle that names no object.
-BOOL DeleteObject(HGDIOBJ object);
+GLIMRA_EXPORT BOOL DeleteObject(HGDIOBJ object);
 
 // Returns the new level (1 for the first save), 0 for a null device.
-int SaveDC(HDC dc);
-BOOL RestoreDC(HDC dc, int savedDC);
+GLIMRA_EXPORT int SaveDC(HDC dc);
+GLIMRA_EXPORT BOOL RestoreDC(HDC dc, int savedDC);
 
 // Inverts every other pixel along the inside of rect, the dotted frame that
 // marks the keyboard's place; drawing it again takes it away.
-BOOL DrawFocusRect(HDC dc, const TRect* rect);
+GLIMRA_EXPORT BOOL DrawFocusRect(HDC dc, const TRect* rect);
 
 // Coordinates wrap around in 32 bits, as the system's do.
-BOOL InflateRect(TRect* rect, int dx, int dy);
+GLIMRA_EXPORT BOOL InflateRect(TRect* rect, int dx, int dy);
 // number * numerator / denominator rounded to the nearest integer (halves
 // away from zero), computed in 64 bits; -1 when denominator is 0 or the
 // result does not fit in 32 bits.
-int MulDiv(int number, int numerator, int denominator);
+GLIMRA_EXPORT int MulDiv(int number, int numerator, int denominator);
 
 }  // namespace glimra

@@ -203,7 +203,7 @@ void InstallAccessibleFactory() {
 // A procedure may destroy its own window while one of these is delivering;
 // the widget then outlives the window until its handlers are done, and
 // every handler stops as soon as the window is gone.
-class TWindow::Surface : public QWidget {
+class GLIMRA_NO_EXPORT TWindow::Surface : public QWidget {
  public:
   Surface(TWindow& owner, QWidget* parent)
       : QWidget(parent, parent ? Qt::Widget : Qt::Window), owner_(&owner) {

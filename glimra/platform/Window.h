@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/DeviceContext.h"
 #include "glimra/platform/Messages.h"
 #include "glimra/platform/Types.h"
@@ -76,7 +77,7 @@ inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_SHOWNA = 8;
 
-struct WNDCLASSA {
+struct GLIMRA_EXPORT WNDCLASSA {
   UINT style = 0;
   WNDPROC lpfnWndProc = nullptr;
   // Colour that the default erase fills with; clNone erases nothing.
@@ -84,7 +85,7 @@ struct WNDCLASSA {
   const char* lpszClassName = nullptr;
 };
 
-struct CREATESTRUCTA {
+struct GLIMRA_EXPORT CREATESTRUCTA {
   void* lpCreateParams = nullptr;
   UINT id = 0;
   HWND hwndParent = nullptr;
@@ -100,7 +101,7 @@ struct CREATESTRUCTA {
 
 // What a WM_PAINT that the window started itself carries in its lParam; its
 // wParam is the device context of the paint.
-struct PAINTSTRUCT {
+struct GLIMRA_EXPORT PAINTSTRUCT {
   HDC hdc = nullptr;
   BOOL fErase = false;
   TRect rcPaint;
@@ -108,7 +109,7 @@ struct PAINTSTRUCT {
 
 // Per-window state that a class procedure keeps with the window; it lives
 // until the window is destroyed.
-class TWindowExtra {
+class GLIMRA_EXPORT TWindowExtra {
  public:
   virtual ~TWindowExtra() = default;
 };
@@ -117,7 +118,7 @@ class TWindowExtra {
 // message goes through, styles, a parent and children. Its owner destroys it
 // by destroying this object (DestroyWindow); a window's children must be
 // destroyed first, and any left over are detached from it then.
-class TWindow {
+class GLIMRA_EXPORT TWindow {
  public:
   TWindow(const TWindow&) = delete;
   TWindow& operator=(const TWindow&) = delete;
@@ -213,9 +214,10 @@ class TWindow {
 };
 
 // Window classes. RegisterClassA refuses a name that is taken (result 0).
-ATOM RegisterClassA(const WNDCLASSA* windowClass);
-BOOL GetClassInfoA(const void* instance, const char* className, WNDCLASSA* windowClass);
-BOOL UnregisterClassA(const char* className, const void* instance);
+GLIMRA_EXPORT ATOM RegisterClassA(const WNDCLASSA* windowClass);
+GLIMRA_EXPORT BOOL GetClassInfoA(const void* instance, const char* className,
+                                 WNDCLASSA* windowClass);
+GLIMRA_EXPORT BOOL UnregisterClassA(const char* className, const void* instance);
 
 // Creates a window of a registered class, or returns nullptr when the class is
 // unknown, a child window has no parent, or WM_NCCREATE / WM_CREATE refuse.
@@ -223,16 +225,18 @@ BOOL UnregisterClassA(const char* className, const void* instance);
 // is how a control sub-classes the window it creates. A top-level window's
 // position and size are those of its frame; its client area is what
 // AdjustWindowRectEx leaves inside.
-std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view className,
-                                         std::string_view windowName, DWORD style, int x, int y,
-                                         int width, int height, HWND parent, UINT id = 0,
-                                         TWindowProc procedure = {}, void* createParam = nullptr);
-BOOL IsWindow(HWND window);
+GLIMRA_EXPORT std::unique_ptr<TWindow> CreateWindowExA(DWORD exStyle, std::string_view className,
+                                                       std::string_view windowName, DWORD style,
+                                                       int x, int y, int width, int height,
+                                                       HWND parent, UINT id = 0,
+                                                       TWindowProc procedure = {},
+                                                       void* createParam = nullptr);
+GLIMRA_EXPORT BOOL IsWindow(HWND window);
 
 // Tells whether a window still exists, for code that calls out and then goes
 // on: IsWindow alone cannot, since a window made after it was destroyed may
 // have its address.
-class TWindowWatch {
+class GLIMRA_EXPORT TWindowWatch {
  public:
   explicit TWindowWatch(HWND window);
   bool Alive() const;
@@ -248,106 +252,106 @@ class TWindowWatch {
 // timers. Destroying it detaches its children and leaves the widget as it is.
 // Qt deletes a widget's children with it, so the windows made inside it must
 // be destroyed before the widget is.
-std::unique_ptr<TWindow> AdoptWidget(QWidget* widget, TWindowProc procedure = {});
+GLIMRA_EXPORT std::unique_ptr<TWindow> AdoptWidget(QWidget* widget, TWindowProc procedure = {});
 
 // The frame of a window whose client area is rect, for the given styles.
-BOOL AdjustWindowRectEx(TRect* rect, DWORD style, BOOL menu, DWORD exStyle);
+GLIMRA_EXPORT BOOL AdjustWindowRectEx(TRect* rect, DWORD style, BOOL menu, DWORD exStyle);
 
 // Delivers a message to the window's procedure and returns its result; from
 // another thread it is delivered on the window's thread. A null window gets
 // nothing and answers 0.
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+GLIMRA_EXPORT LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues the message for the window's thread; it is dropped if the window is
 // destroyed first.
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProcA(const TWindowProc& procedure, HWND window, UINT message, WPARAM wParam,
-                        LPARAM lParam);
+GLIMRA_EXPORT BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+GLIMRA_EXPORT LRESULT CallWindowProcA(const TWindowProc& procedure, HWND window, UINT message,
+                                      WPARAM wParam, LPARAM lParam);
 // The default processing: window text, UISF_HIDEFOCUS until a key is pressed
 // or the focus moves by Tab (the first key sends WM_UPDATEUISTATE to the
 // window with the focus, which repaints), erasing with the class background,
 // painting on request, the arrow cursor, WM_CONTEXTMENU passed to the parent
 // and WM_CONTEXTMENU raised by a right-button release, WM_CLOSE hiding the window.
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+GLIMRA_EXPORT LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Replaces the window's procedure and returns the one it had.
-TWindowProc SetWindowProc(HWND window, TWindowProc procedure);
+GLIMRA_EXPORT TWindowProc SetWindowProc(HWND window, TWindowProc procedure);
 
-LONG_PTR GetWindowLongPtrA(HWND window, int index);
-LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
-BOOL SetPropA(HWND window, const char* name, LPARAM value);
-LPARAM GetPropA(HWND window, const char* name);
-LPARAM RemovePropA(HWND window, const char* name);
+GLIMRA_EXPORT LONG_PTR GetWindowLongPtrA(HWND window, int index);
+GLIMRA_EXPORT LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+GLIMRA_EXPORT BOOL SetPropA(HWND window, const char* name, LPARAM value);
+GLIMRA_EXPORT LPARAM GetPropA(HWND window, const char* name);
+GLIMRA_EXPORT LPARAM RemovePropA(HWND window, const char* name);
 
 // Marks rect (the whole client area for nullptr) for the next paint; erase
 // asks for WM_ERASEBKGND first.
-BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase);
+GLIMRA_EXPORT BOOL InvalidateRect(HWND window, const TRect* rect, BOOL erase);
 // Paints what is invalid now, before returning.
-BOOL UpdateWindow(HWND window);
+GLIMRA_EXPORT BOOL UpdateWindow(HWND window);
 // The window begins to draw the paint in progress, whose record it receives,
 // and returns its device (nullptr outside a paint). Until then, what is
 // invalidated within the paint is drawn by it; from then on it needs another
 // paint. The default procedure begins the paint it is given.
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
-BOOL GetClientRect(HWND window, TRect* rect);
+GLIMRA_EXPORT HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+GLIMRA_EXPORT BOOL GetClientRect(HWND window, TRect* rect);
 // The frame in screen coordinates.
-BOOL GetWindowRect(HWND window, TRect* rect);
-BOOL ClientToScreen(HWND window, TPoint* point);
-BOOL ScreenToClient(HWND window, TPoint* point);
+GLIMRA_EXPORT BOOL GetWindowRect(HWND window, TRect* rect);
+GLIMRA_EXPORT BOOL ClientToScreen(HWND window, TPoint* point);
+GLIMRA_EXPORT BOOL ScreenToClient(HWND window, TPoint* point);
 // x, y are relative to the parent's client area (screen for top-level windows).
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL ShowWindow(HWND window, int command);
-BOOL IsWindowVisible(HWND window);
-BOOL EnableWindow(HWND window, BOOL enable);
-BOOL IsWindowEnabled(HWND window);
-HWND GetParent(HWND window);
+GLIMRA_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+GLIMRA_EXPORT BOOL ShowWindow(HWND window, int command);
+GLIMRA_EXPORT BOOL IsWindowVisible(HWND window);
+GLIMRA_EXPORT BOOL EnableWindow(HWND window, BOOL enable);
+GLIMRA_EXPORT BOOL IsWindowEnabled(HWND window);
+GLIMRA_EXPORT HWND GetParent(HWND window);
 // The window whose surface the widget is, or nullptr for any other object.
-HWND WindowFromWidget(const QObject* widget);
+GLIMRA_EXPORT HWND WindowFromWidget(const QObject* widget);
 // The window with the keyboard focus, or nullptr when it is none of ours.
 // SetFocus gives it to a window and returns the one that had it; a window
 // receives the keys (WM_KEYDOWN, WM_KEYUP) between WM_SETFOCUS and
 // WM_KILLFOCUS. Tab and Shift+Tab move the focus between WS_TABSTOP windows
 // unless the window with the focus answers WM_GETDLGCODE with DLGC_WANTTAB,
 // which it is asked with the key's MSG in lParam.
-HWND GetFocus();
-HWND SetFocus(HWND window);
-HWND SetParent(HWND window, HWND newParent);
+GLIMRA_EXPORT HWND GetFocus();
+GLIMRA_EXPORT HWND SetFocus(HWND window);
+GLIMRA_EXPORT HWND SetParent(HWND window, HWND newParent);
 // Brings the window to the top of its siblings.
-BOOL BringWindowToTop(HWND window);
+GLIMRA_EXPORT BOOL BringWindowToTop(HWND window);
 
 // Timers deliver WM_TIMER with the identifier in wParam through the window's
 // procedure on its thread, or call callback when one is given. Setting an
 // identifier again restarts that timer. 0 on failure.
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
-BOOL KillTimer(HWND window, UINT_PTR id);
+GLIMRA_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
+GLIMRA_EXPORT BOOL KillTimer(HWND window, UINT_PTR id);
 
 // A device context for drawing and measuring outside a paint: it draws on a
 // scratch picture of the window's client size (1 x 1 without a window) and
 // lives until ReleaseDC, independently of the window.
-HDC GetDC(HWND window);
-int ReleaseDC(HWND window, HDC dc);
+GLIMRA_EXPORT HDC GetDC(HWND window);
+GLIMRA_EXPORT int ReleaseDC(HWND window, HDC dc);
 
 // The screen position of the last mouse input that reached a window.
-BOOL GetCursorPos(TPoint* point);
+GLIMRA_EXPORT BOOL GetCursorPos(TPoint* point);
 // The window under the pointer at the last mouse input, or nullptr.
-HWND GetMouseWindow();
+GLIMRA_EXPORT HWND GetMouseWindow();
 // The cursor shown while the pointer is over the window.
-void SetWindowCursor(HWND window, const QCursor& cursor);
+GLIMRA_EXPORT void SetWindowCursor(HWND window, const QCursor& cursor);
 
 // Asked when the pointer has rested over a window; answers whether a tooltip
 // was shown. Positions are the pointer's in client and screen coordinates.
 using TToolTipHandler = std::function<bool(HWND window, TPoint client, TPoint screen)>;
-void SetToolTipHandler(TToolTipHandler handler);
+GLIMRA_EXPORT void SetToolTipHandler(TToolTipHandler handler);
 
 // Receives exceptions that a window procedure lets escape while Qt delivers an
 // event, since they cannot travel through Qt's event loop, with the window
 // whose procedure raised them.
 using TWindowExceptionHandler = std::function<void(HWND window, std::exception_ptr error)>;
-void SetWindowExceptionHandler(TWindowExceptionHandler handler);
-void HandleWindowException(HWND window, std::exception_ptr error);
+GLIMRA_EXPORT void SetWindowExceptionHandler(TWindowExceptionHandler handler);
+GLIMRA_EXPORT void HandleWindowException(HWND window, std::exception_ptr error);
 
 // Watches message traffic: every delivery to a window's procedure, with the
 // window whose procedure sent it (nullptr when it came from the system or
 // from outside any procedure). Deliveries nest; each start has one finish.
-class TMessageObserver {
+class GLIMRA_EXPORT TMessageObserver {
  public:
   virtual ~TMessageObserver() = default;
   virtual void MessageStarted(HWND sender, HWND target, UINT message, WPARAM wParam,
@@ -356,7 +360,7 @@ class TMessageObserver {
                                LRESULT result) = 0;
   virtual void WindowDestroyed(HWND window) = 0;
 };
-void AddMessageObserver(TMessageObserver* observer);
-void RemoveMessageObserver(TMessageObserver* observer);
+GLIMRA_EXPORT void AddMessageObserver(TMessageObserver* observer);
+GLIMRA_EXPORT void RemoveMessageObserver(TMessageObserver* observer);
 
 }  // namespace glimra

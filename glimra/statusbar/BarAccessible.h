@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "glimra/glimra_export.h"
+
 class QWidget;
 
 namespace glimra {
@@ -37,7 +39,7 @@ struct TQtHeld {
 // status bar instead, so that a tool finds one status bar: the host's object
 // is this class, with the host's other widgets after the bar's children, and
 // the bar's window gets Qt's plain description outside the tree.
-class TBarAccessible : public QAccessibleWidget {
+class GLIMRA_EXPORT TBarAccessible : public QAccessibleWidget {
  public:
   // Widget is the bar's window widget, or the QStatusBar that hosts one.
   explicit TBarAccessible(QWidget* Widget);

@@ -1,5 +1,6 @@
 #include "glimra/statusbar/GlimraBar.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/ClassRegistry.h"
+#include "glimra/platform/CodePage.h"
 #include "glimra/platform/CommCtrl.h"
 #include "glimra/platform/ControlProperties.h"
 #include "glimra/platform/DateTime.h"
@@ -439,12 +441,14 @@ std::string TGlimraBar::TickedText(const TGlimraPanel& Panel, bool LockOn) {
       return FormatDateTime(Panel.TimeFormat(), Now());
     case psDate:
       return FormatDateTime(Panel.DateFormat(), Now());
+    // The key names are the widget's texts, which a program's translator
+    // may change; without one they stay as they are.
     case psNumLock:
-      return LockOn ? "NUM" : "";
+      return LockOn ? QStringToAnsi(QCoreApplication::translate("glimra::StatusBar", "NUM")) : "";
     case psCapsLock:
-      return LockOn ? "CAP" : "";
+      return LockOn ? QStringToAnsi(QCoreApplication::translate("glimra::StatusBar", "CAP")) : "";
     case psScrollLock:
-      return LockOn ? "SCRL" : "";
+      return LockOn ? QStringToAnsi(QCoreApplication::translate("glimra::StatusBar", "SCRL")) : "";
     default:
       return Panel.Text();
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "glimra/glimra_export.h"
 #include "glimra/markup/PictureSources.h"
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Classes.h"
@@ -22,7 +23,7 @@ class TGlimraBar;
 
 // A link the keyboard can reach: the panel it is in, and the link as the
 // panel draws it there.
-struct TBarLink {
+struct GLIMRA_EXPORT TBarLink {
   std::int32_t Panel = -1;
   TMarkupLink Link;
 };
@@ -37,7 +38,7 @@ using TDrawPanelEvent =
 // progress bars or what the application draws. The window is a native status
 // window; panel texts reach it lazily: a change marks the panel and
 // invalidates its part, and the next paint sends what is marked.
-class TGlimraBar : public TWinControl, public TPanelSync {
+class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
  public:
   explicit TGlimraBar(TComponent* AOwner);
   ~TGlimraBar() override;
@@ -259,6 +260,6 @@ class TGlimraBar : public TWinControl, public TPanelSync {
 
 // Makes TGlimraBar and its panel classes known to the component streaming.
 // Idempotent; a program that reads bars from form descriptions calls it.
-void RegisterGlimraBarClasses();
+GLIMRA_EXPORT void RegisterGlimraBarClasses();
 
 }  // namespace glimra

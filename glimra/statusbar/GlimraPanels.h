@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "glimra/glimra_export.h"
 #include "glimra/platform/Classes.h"
 #include "glimra/platform/Types.h"
 
@@ -27,7 +28,7 @@ enum TProgressIndication : std::uint8_t { piPercentage, piAbsolute, piNone };
 
 // The side of the status bar that hears of panel changes. Both calls only
 // mark panels and invalidate; texts reach the native window at its next paint.
-class TPanelSync {
+class GLIMRA_EXPORT TPanelSync {
  public:
   // All items changed: lay out the parts again and mark every panel.
   virtual void SyncPanels(bool UpdateParts, bool PushText) = 0;
@@ -42,7 +43,7 @@ class TGlimraPanel;
 
 // The settings of a panel's progress bar. Every assignment, equal or not,
 // reports that all items changed through the owning panel.
-class TProgressStyle : public TPersistent {
+class GLIMRA_EXPORT TProgressStyle : public TPersistent {
  public:
   explicit TProgressStyle(TGlimraPanel& Panel);
 
@@ -83,7 +84,7 @@ class TProgressStyle : public TPersistent {
 // to a different value reports this panel; Width to a different value, and
 // any assignment of DateFormat, TimeFormat, Hint or Progress, report all
 // items. Values are stored without range checks.
-class TGlimraPanel : public TCollectionItem {
+class GLIMRA_EXPORT TGlimraPanel : public TCollectionItem {
  public:
   TGlimraPanel();
   ~TGlimraPanel() override;
@@ -147,7 +148,7 @@ class TGlimraPanel : public TCollectionItem {
 
 // The bar's panels. Reports go to the bar: all items to SyncPanels(True,
 // False), one panel to SyncPanel(its Index, False).
-class TGlimraPanels : public TCollection {
+class GLIMRA_EXPORT TGlimraPanels : public TCollection {
  public:
   // Bar hears the reports (nullptr: nobody does); Owner is the object that
   // holds the collection as its Panels property, normally the bar itself.
@@ -170,6 +171,6 @@ class TGlimraPanels : public TCollection {
 
 // Makes the three classes known to the component streaming. Idempotent;
 // linking this unit also does it before main runs.
-void RegisterPanelClasses();
+GLIMRA_EXPORT void RegisterPanelClasses();
 
 }  // namespace glimra

@@ -3,10 +3,12 @@
 // enough for a program that uses every layer, and the bitmaps compiled into
 // the platform's archive must still be found.
 #include <glimra/StatusBar.h>
+#include <glimra/Version.h>
 
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "glimra/markup/RenderMarkup.h"
@@ -14,6 +16,11 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (std::strcmp(glimra::version(), GLIMRA_VERSION_STR) != 0) {
+    std::fprintf(stderr, "the library is %s, its header %s\n", glimra::version(),
+                 GLIMRA_VERSION_STR);
+    return 1;
+  }
   glimra::TBitmap picture;
   picture.SetSize(64, 32);
   picture.Canvas().Brush().SetColor(glimra::clWhite);
