@@ -1,7 +1,8 @@
 # Finds what the Python module needs: sip-build and PyQt-builder, the
 # interpreter that they run with (the one that has PyQt6, /usr/bin/python3 on
 # Debian), its headers and PyQt6's sip bindings. GLIMRA_BUILD_PYTHON is on by
-# default when all of them are there; set on, a missing piece is an error.
+# default when all of them are there and the project is not a subdirectory of
+# another; set on, a missing piece is an error.
 find_program(GLIMRA_SIP_BUILD sip-build)
 find_program(GLIMRA_QMAKE NAMES qmake6 qmake HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
 if(GLIMRA_SIP_BUILD AND NOT DEFINED Python3_EXECUTABLE)
@@ -27,7 +28,7 @@ if(GLIMRA_SIP_BUILD AND GLIMRA_QMAKE)
   endif()
 endif()
 
-if(GLIMRA_PYQT6_BINDINGS AND TARGET glimra_widget)
+if(GLIMRA_PYQT6_BINDINGS AND TARGET glimra_widget AND PROJECT_IS_TOP_LEVEL)
   set(_python_default ON)
 else()
   set(_python_default OFF)
