@@ -2,7 +2,7 @@
 # interpreter that they run with (the one that has PyQt6, /usr/bin/python3 on
 # Debian), its headers and PyQt6's sip bindings. GLIMRA_BUILD_PYTHON is on by
 # default when all of them are there and the project is not a subdirectory of
-# another; set on, a missing piece is an error.
+# another or sanitized; set on, a missing piece is an error.
 find_program(GLIMRA_SIP_BUILD sip-build)
 find_program(GLIMRA_QMAKE NAMES qmake6 qmake HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
 if(GLIMRA_SIP_BUILD AND NOT DEFINED Python3_EXECUTABLE)
@@ -28,7 +28,10 @@ if(GLIMRA_SIP_BUILD AND GLIMRA_QMAKE)
   endif()
 endif()
 
-if(GLIMRA_PYQT6_BINDINGS AND TARGET glimra_widget AND PROJECT_IS_TOP_LEVEL)
+# Sanitized code cannot load into an interpreter that was not started with
+# the sanitizers' runtime, so sanitized builds leave the module out.
+if(GLIMRA_PYQT6_BINDINGS AND TARGET glimra_widget AND PROJECT_IS_TOP_LEVEL
+   AND NOT GLIMRA_SANITIZE AND NOT GLIMRA_BUILD_FUZZ)
   set(_python_default ON)
 else()
   set(_python_default OFF)
