@@ -335,10 +335,7 @@ void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
     if (count == 0) SendMessageA(Handle(), SB_SETTEXT, 0, TextParam(std::string()));
   }
   for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
-  if (UpdateParts) {
-    UpdateTabStop();
-    if (FTimerOnDemand) UpdateTimer();
-  }
+  if (UpdateParts) UpdateTabStop();
 }
 
 std::vector<std::int32_t> TGlimraBar::LayoutParts(std::span<const std::int32_t> Widths) {
