@@ -14,7 +14,7 @@ packages=(
   python3-dev python3-pyqt6 pyqt6-dev python3-pyqtbuild sip-tools python3-pytest
   qt6-l10n-tools
   doxygen qt6-documentation-tools
-  dpkg-dev
+  dpkg-dev file
 )
 
 # The fuzz step of the test command needs clang and its libFuzzer runtime;

@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test, headless: once as released (the shared
 # library, whose exports a test checks), then the
 # example program built against the installed package and as a subdirectory
-# (scripts/example-test.sh), once more with the address and undefined-behaviour
+# (scripts/example-test.sh), the Debian packages made from that build, checked
+# and used from a throwaway root (scripts/package-test.sh), once more with the address and undefined-behaviour
 # sanitizers (leaks included) on the static library, and last every fuzz target for a short while
 # (scripts/fuzz.sh, GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a
 # message where clang cannot be installed). GLIMRA_QUICK=1 skips the
@@ -15,6 +16,7 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/glimra
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 120
 bash scripts/example-test.sh build
+bash scripts/package-test.sh build
 
 if [ "${GLIMRA_QUICK:-0}" != 1 ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMRA_WERROR=ON \
