@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+# qhelpgenerator is a Qt program.
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/glimra-runtime-$(id -u)}"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 command -v doxygen >/dev/null || { echo "apidoc: doxygen is not installed (Debian: doxygen)" >&2; exit 1; }
 if [ ! -f "$build/include/glimra/Version.h" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMRA_WERROR=ON >/dev/null
@@ -31,7 +34,7 @@ PROJECT_NAME           = Glimra
 PROJECT_NUMBER         = $version
 PROJECT_BRIEF          = "A Qt status bar whose panels show mini-HTML"
 OUTPUT_DIRECTORY       = $out
-INPUT                  = docs/api/mainpage.md glimra/StatusBar.h glimra/Translation.h $build/include/glimra/Version.h
+INPUT                  = docs/api/mainpage.md docs/api/namespace.dox glimra/StatusBar.h glimra/Translation.h $build/include/glimra/Version.h
 USE_MDFILE_AS_MAINPAGE = docs/api/mainpage.md
 STRIP_FROM_PATH        = glimra $build/include
 FULL_PATH_NAMES        = NO
@@ -54,6 +57,7 @@ WARN_NO_PARAMDOC       = NO
 WARN_AS_ERROR          = FAIL_ON_WARNINGS
 GENERATE_HTML          = YES
 GENERATE_LATEX         = NO
+HAVE_DOT               = NO
 GENERATE_QHP           = $qhp
 QCH_FILE               = ../glimra.qch
 QHP_NAMESPACE          = org.glimra.$version

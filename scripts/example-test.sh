@@ -4,10 +4,10 @@
 # example of examples/ against the installed package (find_package, no C++
 # standard set; for a shared build it checks that the example needs and loads
 # the installed libglimra.so.0), builds a small program with nothing but
-# pkg-config, then
-# builds the example with the checkout as a subdirectory of another project,
-# where none of the project's tests, benchmarks, tools or demonstration may
-# be defined. Any failure fails the script.
+# pkg-config, then builds the example with the checkout as a subdirectory of
+# another project (a static library there), where none of the project's
+# tests, benchmarks, tools or demonstration may be defined. Any failure fails
+# the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"

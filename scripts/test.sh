@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, headless: once as released (the shared
-# library, whose exports a test checks), then the
-# example program built against the installed package and as a subdirectory
-# (scripts/example-test.sh), the Debian packages made from that build, checked
-# and used from a throwaway root (scripts/package-test.sh), once more with the address and undefined-behaviour
-# sanitizers (leaks included) on the static library, and last every fuzz target for a short while
-# (scripts/fuzz.sh, GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a
-# message where clang cannot be installed). GLIMRA_QUICK=1 skips the
-# sanitizer run and the fuzzing.
+# Sets up, builds and runs every test, headless: once as released (the
+# shared library, whose exports a test checks), then the example program
+# built against the installed package and as a subdirectory
+# (scripts/example-test.sh), the Debian packages made from that build,
+# checked and used from a throwaway root (scripts/package-test.sh), the API
+# reference with no warning (scripts/apidoc.sh), once more with the address
+# and undefined-behaviour sanitizers (leaks included) on the static library,
+# and last every fuzz target for a short while (scripts/fuzz.sh,
+# GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a message where clang
+# cannot be installed). GLIMRA_QUICK=1 skips the sanitizer run and the
+# fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,6 +19,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 120
 bash scripts/example-test.sh build
 bash scripts/package-test.sh build
+bash scripts/apidoc.sh build
 
 if [ "${GLIMRA_QUICK:-0}" != 1 ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMRA_WERROR=ON \
