@@ -39,9 +39,12 @@ class TGlimraBar;
 // give an empty or neutral value. GUI thread only, like every widget.
 class GLIMRA_EXPORT StatusBar : public QStatusBar {
   Q_OBJECT
-  // What Qt Designer edits and forms (.ui files) set.
+  // The properties that Qt Designer edits and forms (.ui files) set.
+  // The panels' texts: see setPanels.
   Q_PROPERTY(QStringList panels READ panels WRITE setPanels)
+  // Whether web and mail links open on the desktop: see setOpenExternalLinks.
   Q_PROPERTY(bool openExternalLinks READ openExternalLinks WRITE setOpenExternalLinks)
+  // The links' colour: see setLinkColor.
   Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor)
 
  public:
@@ -79,9 +82,10 @@ class GLIMRA_EXPORT StatusBar : public QStatusBar {
   void removePanel(int index);
   // Removes every panel.
   void clearPanels();
-  // Every panel's text, as panelText gives it. Setting replaces the panels
-  // with formatted panels of this markup that share the bar's width.
+  // Replaces the panels with one formatted panel for each entry's markup;
+  // the panels share the bar's width (width 0, stretch 1).
   void setPanels(const QStringList& markup);
+  // Every panel's text, as panelText gives it.
   QStringList panels() const;
 
   // Plain text, shown as it is written.
