@@ -69,8 +69,9 @@ cmake -S examples/designer -B "$work/designer" -G Ninja -DCMAKE_BUILD_TYPE=Relea
 cmake --build "$work/designer" --parallel "$jobs" >/dev/null
 run_example "$work/designer"
 if grep -q '^GLIMRA_BUILD_DESIGNER:BOOL=ON' "$build/CMakeCache.txt"; then
-  plugin="$libdir/qt6/plugins/designer/libglimradesigner.so"
-  [ -f "$plugin" ] || fail "the Designer plugin is not installed in $libdir/qt6/plugins/designer"
+  plugin_dir="$(sed -n 's/^GLIMRA_DESIGNER_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")"
+  plugin="$work/prefix/$plugin_dir/libglimradesigner.so"
+  [ -f "$plugin" ] || fail "the Designer plugin is not installed in $work/prefix/$plugin_dir"
   [ "$shared" = 1 ] && uses_shared_library "$plugin" "$libdir"
 fi
 if grep -q '^GLIMRA_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then
