@@ -383,6 +383,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), d_(std::make_unique<
   Bar& bar = *d_->bar;
   bar.SetTimerOnDemand(true);
   bar.SetPartBorders(false);
+  bar.SetFormattedLinksOnly(true);
   bar.SetURLColor(clHotLight);
   bar.SetPictureReaders(prQtImages);
   FontFromQt(bar.Font(), font());
@@ -717,6 +718,7 @@ bool StatusBar::loadForm(const QString& description) {
   Contained(d_->bar.get(), [&] {
     d_->bar->SetTimerOnDemand(true);
     d_->bar->SetPartBorders(false);
+    d_->bar->SetFormattedLinksOnly(true);
     d_->followFont();
   });
   d_->slotChanged();

@@ -4,9 +4,12 @@
 # seeds in fuzz/corpus/<target>/. A crash, a sanitizer report or a leak fails
 # the script; the input that caused it is written to fuzz-out/. Only the fuzz
 # targets and the libraries they link are built. Without a clang that can
-# link libFuzzer it says so and exits 0 (the test command relies on that).
+# link libFuzzer it fails, unless Debian does not offer clang and its
+# libFuzzer runtime here: then it says that the step is skipped and exits 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/packages.sh
+source scripts/packages.sh
 seconds="${1:-60}"
 
 probe="$(mktemp -d)"
@@ -15,8 +18,13 @@ echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long)
   > "$probe/probe.cpp"
 if ! command -v clang++ >/dev/null ||
   ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-  echo "fuzz: skipped: clang with libFuzzer is not installed (Debian: clang, libclang-rt-14-dev)"
-  exit 0
+  if reason="$(fuzz_skip_allowed)"; then
+    echo "fuzz: skipped: clang with libFuzzer is not installed and cannot be: $reason"
+    exit 0
+  fi
+  echo "fuzz: clang with libFuzzer does not work, yet Debian offers ${fuzz_packages[*]};" \
+    "install them (bash scripts/setup.sh)" >&2
+  exit 1
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,23 +39,28 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p fuzz-out
 
 # New inputs go to a working corpus outside the repository, which keeps only
-# the small seeds.
+# the small seeds. NAME names the seeds, the log and the inputs left behind;
+# the options after TARGET override the defaults.
 run() {
-  local target=$1; shift
-  local corpus="fuzz-out/corpus-$target"
+  local name=$1 target=$2; shift 2
+  local corpus="fuzz-out/corpus-$name"
   mkdir -p "$corpus"
-  cp fuzz/corpus/"$target"/* "$corpus/"
-  echo "fuzz: $target for ${seconds}s"
+  cp fuzz/corpus/"$name"/* "$corpus/"
+  echo "fuzz: $name for ${seconds}s"
   "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -max_len=4096 -print_final_stats=1 -artifact_prefix="fuzz-out/$target-" "$@" "$corpus" \
-    2> "fuzz-out/$target.log" || {
-    tail -n 60 "fuzz-out/$target.log"
-    echo "fuzz: $target failed; see fuzz-out/$target.log and the input fuzz-out/$target-*"
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="fuzz-out/$name-" "$@" "$corpus" \
+    2> "fuzz-out/$name.log" || {
+    tail -n 60 "fuzz-out/$name.log"
+    echo "fuzz: $name failed; see fuzz-out/$name.log and the input fuzz-out/$name-*"
     exit 1
   }
-  grep -E '^stat::number_of_executed_units' "fuzz-out/$target.log" || true
+  grep -E '^stat::number_of_executed_units' "fuzz-out/$name.log" || true
 }
-run render_markup -dict=fuzz/markup.dict
-run bitmap_file
-run form_description
-run glimra_bar -dict=fuzz/markup.dict
+run render_markup render_markup -dict=fuzz/markup.dict
+# Markup of up to 64 KiB, repeated to up to 1 MiB, held to linear bounds of
+# time and memory; one input takes seconds, hence the longer timeout.
+GLIMRA_FUZZ_LONG=1 run render_markup_long render_markup -dict=fuzz/markup.dict \
+  -max_len=65536 -timeout=90
+run bitmap_file bitmap_file
+run form_description form_description
+run glimra_bar glimra_bar -dict=fuzz/markup.dict

@@ -2,6 +2,8 @@
 # Installs what the build and the tests need from Debian's packages, only
 # when something is missing. Safe to run again.
 set -euo pipefail
+# shellcheck source=scripts/packages.sh
+source "$(dirname "$0")/packages.sh"
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -17,21 +19,18 @@ packages=(
   dpkg-dev file
 )
 
-# The fuzz step of the test command needs clang and its libFuzzer runtime;
-# where they cannot be installed the step is skipped, so they are optional.
-optional=(clang libclang-rt-14-dev)
-
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
-}
+# The fuzz step of the test command needs clang and its libFuzzer runtime.
+# They are optional only where Debian does not offer them: there the step is
+# skipped; where it does, failing to install them fails this script.
+optional=("${fuzz_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
-  installed "$p" || missing+=("$p")
+  package_installed "$p" || missing+=("$p")
 done
 missing_optional=()
 for p in "${optional[@]}"; do
-  installed "$p" || missing_optional+=("$p")
+  package_installed "$p" || missing_optional+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
 
@@ -44,14 +43,17 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 installable=()
 for p in "${missing_optional[@]}"; do
-  if apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]'; then
+  if package_offered "$p"; then
     installable+=("$p")
   else
-    echo "Not installable here: $p (the fuzz step of the test command will be skipped)"
+    echo "Debian does not offer $p here (the fuzz step of the test command will be skipped)"
   fi
 done
 if [ ${#installable[@]} -gt 0 ]; then
   echo "Installing: ${installable[*]}"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${installable[@]}" || echo "Could not install ${installable[*]}; the fuzz step will be skipped"
+    "${installable[@]}" || {
+    echo "Could not install ${installable[*]}, which Debian offers here; the fuzz step needs them" >&2
+    exit 1
+  }
 fi

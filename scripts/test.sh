@@ -7,8 +7,8 @@
 # reference with no warning (scripts/apidoc.sh), once more with the address
 # and undefined-behaviour sanitizers (leaks included) on the static library,
 # and last every fuzz target for a short while (scripts/fuzz.sh,
-# GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a message where clang
-# cannot be installed). GLIMRA_QUICK=1 skips the sanitizer run and the
+# GLIMRA_FUZZ_SECONDS each, 20 unless set; skipped with a message only where
+# Debian does not offer clang). GLIMRA_QUICK=1 skips the sanitizer run and the
 # fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."

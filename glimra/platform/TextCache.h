@@ -74,6 +74,7 @@ struct GLIMRA_EXPORT TPieceGlyphs {
 };
 struct GLIMRA_EXPORT TShapedPiece {
   std::int64_t X = 0;
+  std::int64_t Width = 0;
   QString Text;
   // Shaped when the piece is first drawn.
   mutable std::optional<TPieceGlyphs> Glyphs;
@@ -86,6 +87,9 @@ struct GLIMRA_EXPORT TShapedLine {
   std::vector<TShapedPiece> Pieces;
   std::vector<TShapedUnderline> Underlines;
   std::int64_t Width = 0;
+  // Long text is cut into pieces of bounded length; a draw shapes only
+  // those that reach what the device shows.
+  bool Cut = false;
 };
 struct GLIMRA_EXPORT TShapedText {
   std::vector<TShapedLine> Lines;
@@ -104,6 +108,18 @@ struct GLIMRA_EXPORT TTextProbe {
 };
 
 GLIMRA_EXPORT std::shared_ptr<const TShapedText> FindShapedText(const TTextProbe& probe);
+// Whether text for probe is kept once laid out: long texts are not.
+GLIMRA_EXPORT bool KeepsShapedText(const TTextProbe& probe);
+// The size of a text measured without being kept: its widest line and its
+// number of lines.
+struct GLIMRA_EXPORT TTextExtent {
+  std::int64_t Width = 0;
+  std::int64_t Lines = 0;
+};
+// The extent of the last long text measured, when probe names it.
+GLIMRA_EXPORT std::optional<TTextExtent> FindLongExtent(const TTextProbe& probe);
+GLIMRA_EXPORT void KeepLongExtent(const TTextProbe& probe, TTextExtent extent);
+
 // Keeps text for probe when it is small enough to be worth keeping, and
 // hands it back either way.
 GLIMRA_EXPORT std::shared_ptr<const TShapedText> KeepShapedText(const TTextProbe& probe,
@@ -128,8 +144,17 @@ struct GLIMRA_EXPORT TTextCacheStats {
   std::size_t CapBytes = 0;
   std::uint64_t Evictions = 0;
   std::size_t Fonts = 0;
+  // Work done by the text calls since the caches were last cleared, in
+  // UTF-16 units: measured by the font's metrics, and shaped into glyphs to
+  // be drawn; and the most units handed to Qt in one measure or shaping.
+  std::uint64_t MeasuredUnits = 0;
+  std::uint64_t ShapedUnits = 0;
+  std::size_t LongestShaping = 0;
 };
 GLIMRA_EXPORT TTextCacheStats TextCacheStats();
+// The text calls report their work here.
+GLIMRA_EXPORT void CountMeasuredUnits(std::size_t units);
+GLIMRA_EXPORT void CountShapedUnits(std::size_t units);
 
 // Drops every shaped text and font's metrics, and starts a new font epoch.
 GLIMRA_EXPORT void ClearTextCaches();

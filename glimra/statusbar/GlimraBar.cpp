@@ -476,9 +476,13 @@ std::int32_t TGlimraBar::PanelAtX(std::int32_t X) {
   return PartAtX(Handle(), std::min(FPanels.Count(), kMaxPanelParts), X);
 }
 
+bool TGlimraBar::HasLinks(const TGlimraPanel& Panel) const {
+  return !FFormattedLinksOnly || Panel.Style() == psHTML;
+}
+
 std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
   const std::int32_t index = PanelAtX(X);
-  if (index < 0) return std::string();
+  if (index < 0 || !HasLinks(*FPanels.Items(index))) return std::string();
   const TRect bounds = PartRect(Handle(), index);
   return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
                      TPoint{X, Y}, nullptr, &FPictures);
@@ -486,7 +490,7 @@ std::string TGlimraBar::AnchorAtPoint(std::int32_t X, std::int32_t Y) {
 
 std::string TGlimraBar::AnchorForInput(std::int32_t X, std::int32_t Y, std::exception_ptr& Error) {
   const std::int32_t index = PanelAtX(X);
-  if (index < 0) return std::string();
+  if (index < 0 || !HasLinks(*FPanels.Items(index))) return std::string();
   const TRect bounds = PartRect(Handle(), index);
   return LinkAtPoint(FCanvas, FPanels.Items(index)->Text(), bounds, FImages, FURLColor,
                      TPoint{X, Y}, &Error, &FPictures);

@@ -84,6 +84,12 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   // draws none, for a host that frames the panels itself; not streamed.
   bool PartBorders() const { return FPartBorders; }
   void SetPartBorders(bool Value);
+  // Off (the default): the mouse finds links in every panel's text, whatever
+  // its style, as the native control does. On: only formatted panels have
+  // links, so that a plain-text panel's text is never read as markup, for
+  // hosts that promise that; not streamed.
+  bool FormattedLinksOnly() const { return FFormattedLinksOnly; }
+  void SetFormattedLinksOnly(bool Value) { FFormattedLinksOnly = Value; }
   // How "file://" and "res://" pictures are read; prBitmaps, Windows bitmaps
   // only, unless a program chooses otherwise. Neither published nor streamed.
   TPictureReaders PictureReaders() const { return FPictures.Readers(); }
@@ -222,6 +228,7 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   // before the failure, and the error is kept for the caller to raise once
   // the input has been answered.
   std::string AnchorForInput(std::int32_t X, std::int32_t Y, std::exception_ptr& Error);
+  bool HasLinks(const TGlimraPanel& Panel) const;
 
   TGlimraPanels FPanels;
   TControlCanvas FCanvas;
@@ -235,6 +242,7 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   bool FTimerOnDemand = false;
   std::uint64_t FLockObserver = 0;
   bool FPartBorders = true;
+  bool FFormattedLinksOnly = false;
   std::int32_t FTickCount = 0;
   TCustomImageList* FImages = nullptr;
   TPictureSources FPictures;

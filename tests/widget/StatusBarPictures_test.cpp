@@ -70,9 +70,8 @@ TEST(StatusBarPictures, PanelsWithPicturesThatDoNotFitTogetherDecodeEachAtMostTw
   QCoreApplication::processEvents();
 
   for (int paint = 0; paint < 40; ++paint) {
-    // A real paint of the whole bar, as a change of its panels asks for.
-    bar->control().Invalidate();
-    bar->control().Update();
+    // A real paint of the whole bar and every panel in it.
+    bar->repaint();
     QCoreApplication::processEvents();
   }
   EXPECT_LE(cache.Decodes() - before, 2 * files);

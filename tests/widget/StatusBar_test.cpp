@@ -229,6 +229,19 @@ TEST_F(StatusBarTest, LinkSignalsFollowRealMouseEvents) {
   EXPECT_EQ(TakeEvents(), std::vector<QString>{QString("panel 1 %1").arg(Qt::LeftButton)});
 }
 
+// A plain-text panel shows its text as written: link markup in it is no
+// link, to the mouse or to anyone asking.
+TEST_F(StatusBarTest, APlainTextPanelHasNoLinks) {
+  const int text = bar->addTextPanel("<A href=\"https://example.org/\">site</A> and more", 300);
+  Paint();
+  const QRect part = bar->panelRect(text);
+  for (int x = part.left(); x <= part.right(); x += 2)
+    EXPECT_TRUE(bar->anchorAt(QPoint(x, part.center().y())).isEmpty()) << x;
+  Click(part.topLeft() + QPoint(8, part.height() / 2));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(TakeEvents(), std::vector<QString>{QString("panel 0 %1").arg(Qt::LeftButton)});
+}
+
 TEST_F(StatusBarTest, OnlyTheLeftButtonActsOnALink) {
   bar->addPanel(kLinks, 300);
   Paint();
