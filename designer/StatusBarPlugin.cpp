@@ -49,12 +49,14 @@ void StatusBarPlugin::initialize(QDesignerFormEditorInterface*) {
 }
 
 // A new bar from the widget box: one panel to start from, and the header
-// that uic includes as <glimra/StatusBar.h>.
+// that uic includes as <glimra/StatusBar.h>. The panels are not marked for
+// translation: uic would set them again in retranslateUi, which replaces
+// every panel, those that the program added after setupUi too.
 QString StatusBarPlugin::domXml() const {
   return QStringLiteral(R"(<ui language="c++">
  <widget class="glimra::StatusBar" name="statusBar">
   <property name="panels">
-   <stringlist>
+   <stringlist notr="true">
     <string>&lt;B&gt;Ready&lt;/B&gt;</string>
    </stringlist>
   </property>
