@@ -155,82 +155,70 @@ bool TPictureCache::CannotStay(const TKey& Key, const TFileStamp& Stamp) const {
          found->second.Times >= kMaxPushOuts;
 }
 
-QImage TPictureCache::Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp) {
-  ++decodes_;
+// Bitmaps go through the project's own decoder; a picture read with Qt's
+// readers is refused by its header before any pixel is decoded, and only
+// decoded pixels count as a decode.
+QImage TPictureCache::Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp,
+                             TFormats Formats) {
   QImage picture;
   try {
-    picture = DecodeBytes(Bytes);
+    if (Formats == TFormats::Bitmaps) {
+      ++decodes_;
+      picture = DecodeBytes(Bytes);
+    } else {
+      TPictureReader reader(Bytes);
+      reader.CheckHeader();
+      ++decodes_;
+      picture = reader.Read();
+    }
   } catch (const EInvalidGraphic&) {
     Store(Key, Stamp, QImage(), false);
     throw;
   }
   return Store(Key, Stamp, std::move(picture), true);
+}
+
+QImage TPictureCache::CachedFile(const TKey& Key, const std::string& Path, TFormats Formats) {
+  if (const std::optional<TFileStamp> stamp = RegularFileStamp(AnsiToQString(Path))) {
+    if (const TEntry* entry = Find(Key, *stamp)) {
+      if (!entry->Valid) NotValid();
+      return entry->Picture;
+    }
+    if (CannotStay(Key, *stamp)) NotValid();
+  }
+  TFileStamp stamp;
+  const QByteArray bytes = ReadBitmapFile(Path, stamp);
+  return Decode(bytes, Key, stamp, Formats);
+}
+
+// Compiled-in resources never change while the program runs.
+template <typename Read>
+QImage TPictureCache::CachedResource(const TKey& Key, Read ReadBytes, TFormats Formats) {
+  const TFileStamp none;
+  if (const TEntry* entry = Find(Key, none)) {
+    if (!entry->Valid) NotValid();
+    return entry->Picture;
+  }
+  return Decode(ReadBytes(), Key, none, Formats);
 }
 
 QImage TPictureCache::FromFile(const std::string& Path) {
-  const TKey key = std::string(kFileKey) + Path;
-  if (const std::optional<TFileStamp> stamp = RegularFileStamp(AnsiToQString(Path))) {
-    if (const TEntry* entry = Find(key, *stamp)) {
-      if (!entry->Valid) NotValid();
-      return entry->Picture;
-    }
-    if (CannotStay(key, *stamp)) NotValid();
-  }
-  TFileStamp stamp;
-  const QByteArray bytes = ReadBitmapFile(Path, stamp);
-  return Decode(bytes, key, stamp);
+  return CachedFile(std::string(kFileKey) + Path, Path, TFormats::Bitmaps);
 }
 
 QImage TPictureCache::FromResource(const std::string& Name) {
-  // Compiled-in resources never change while the program runs.
-  const TKey key = "res:" + UpperCase(Name);
-  const TFileStamp none;
-  if (const TEntry* entry = Find(key, none)) {
-    if (!entry->Valid) NotValid();
-    return entry->Picture;
-  }
-  return Decode(ReadResource(Name), key, none);
-}
-
-QImage TPictureCache::DecodeImage(const QByteArray& Bytes, const TKey& Key,
-                                  const TFileStamp& Stamp) {
-  QImage picture;
-  try {
-    TPictureReader reader(Bytes);
-    reader.CheckHeader();
-    ++decodes_;
-    picture = reader.Read();
-  } catch (const EInvalidGraphic&) {
-    Store(Key, Stamp, QImage(), false);
-    throw;
-  }
-  return Store(Key, Stamp, std::move(picture), true);
+  return CachedResource(
+      "res:" + UpperCase(Name), [&] { return ReadResource(Name); }, TFormats::Bitmaps);
 }
 
 QImage TPictureCache::FromImageFile(const std::string& Path) {
-  const TKey key = std::string(kImageFileKey) + Path;
-  if (const std::optional<TFileStamp> stamp = RegularFileStamp(AnsiToQString(Path))) {
-    if (const TEntry* entry = Find(key, *stamp)) {
-      if (!entry->Valid) NotValid();
-      return entry->Picture;
-    }
-    if (CannotStay(key, *stamp)) NotValid();
-  }
-  TFileStamp stamp;
-  const QByteArray bytes = ReadBitmapFile(Path, stamp);
-  return DecodeImage(bytes, key, stamp);
+  return CachedFile(std::string(kImageFileKey) + Path, Path, TFormats::QtReaders);
 }
 
+// Qt's resource paths are case-sensitive.
 QImage TPictureCache::FromImageResource(const std::string& Path) {
-  // Compiled-in resources never change while the program runs; their paths
-  // are case-sensitive.
-  const TKey key = "image:res:" + Path;
-  const TFileStamp none;
-  if (const TEntry* entry = Find(key, none)) {
-    if (!entry->Valid) NotValid();
-    return entry->Picture;
-  }
-  return DecodeImage(ReadImageResource(Path), key, none);
+  return CachedResource(
+      "image:res:" + Path, [&] { return ReadImageResource(Path); }, TFormats::QtReaders);
 }
 
 void TPictureCache::Clear() {

@@ -73,10 +73,14 @@ class GLIMRA_EXPORT TPictureCache {
   const TEntry* Find(const TKey& Key, const TFileStamp& Stamp);
   QImage Store(const TKey& Key, const TFileStamp& Stamp, QImage Picture, bool Valid);
   void Evict();
-  QImage Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp);
+  enum class TFormats { Bitmaps, QtReaders };
+  QImage Decode(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp,
+                TFormats Formats);
+  QImage CachedFile(const TKey& Key, const std::string& Path, TFormats Formats);
+  template <typename Read>
+  QImage CachedResource(const TKey& Key, Read ReadBytes, TFormats Formats);
   void NotePushedOut(const TKey& Key, const TEntry& Entry);
   bool CannotStay(const TKey& Key, const TFileStamp& Stamp) const;
-  QImage DecodeImage(const QByteArray& Bytes, const TKey& Key, const TFileStamp& Stamp);
 
   std::int64_t capacity_;
   std::int64_t bytes_ = 0;

@@ -56,6 +56,19 @@ class TLockKeys {
     if (!toggled) toggled = (GetKeyState(VirtualKey) & 1) != 0;
     return *toggled;
   }
+  // The state of the key a lock-key panel of Style shows; none for others.
+  std::optional<bool> Of(TGlimraPanelStyle Style) {
+    switch (Style) {
+      case psNumLock:
+        return On(VK_NUMLOCK);
+      case psCapsLock:
+        return On(VK_CAPITAL);
+      case psScrollLock:
+        return On(VK_SCROLL);
+      default:
+        return std::nullopt;
+    }
+  }
 
  private:
   std::optional<bool>& Slot(int VirtualKey) {
@@ -172,19 +185,8 @@ void TGlimraBar::RefreshLockPanels() {
   const std::int32_t count = FPanels.Count();
   for (std::int32_t i = 0; i < count; ++i) {
     TGlimraPanel& panel = *FPanels.Items(i);
-    switch (panel.Style()) {
-      case psNumLock:
-        panel.SetText(TickedText(panel, keys.On(VK_NUMLOCK)));
-        break;
-      case psCapsLock:
-        panel.SetText(TickedText(panel, keys.On(VK_CAPITAL)));
-        break;
-      case psScrollLock:
-        panel.SetText(TickedText(panel, keys.On(VK_SCROLL)));
-        break;
-      default:
-        break;
-    }
+    if (const std::optional<bool> on = keys.Of(panel.Style()))
+      panel.SetText(TickedText(panel, *on));
   }
 }
 
@@ -416,13 +418,9 @@ void TGlimraBar::TickPanels() {
         panel.SetText(TickedText(panel, false));
         break;
       case psNumLock:
-        panel.SetText(TickedText(panel, keys.On(VK_NUMLOCK)));
-        break;
       case psCapsLock:
-        panel.SetText(TickedText(panel, keys.On(VK_CAPITAL)));
-        break;
       case psScrollLock:
-        panel.SetText(TickedText(panel, keys.On(VK_SCROLL)));
+        panel.SetText(TickedText(panel, *keys.Of(panel.Style())));
         break;
       case psText:
       case psOwnerDraw:
