@@ -558,6 +558,17 @@ void StatusBar::clearPanels() {
   d_->slotChanged();
 }
 
+void StatusBar::setPanels(const QStringList& markup) {
+  clearPanels();
+  for (const QString& text : markup) setPanelStretch(addPanel(text, 0), 1);
+}
+
+QStringList StatusBar::panels() const {
+  QStringList texts;
+  for (int i = 0; i < panelCount(); ++i) texts.append(panelText(i));
+  return texts;
+}
+
 void StatusBar::setPanelToolTip(int index, const QString& text) {
   if (!d_->validIndex("setPanelToolTip", index)) return;
   Contained(d_->bar.get(), [&] { d_->panelAt(index).SetHint(QStringToAnsi(text)); });

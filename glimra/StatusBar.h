@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QStatusBar>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,13 @@ class TGlimraBar;
 // give an empty or neutral value. GUI thread only, like every widget.
 class GLIMRA_EXPORT StatusBar : public QStatusBar {
   Q_OBJECT
+  // The properties that Qt Designer edits and forms (.ui files) set.
+  // The panels' texts: see setPanels.
+  Q_PROPERTY(QStringList panels READ panels WRITE setPanels)
+  // Whether web and mail links open on the desktop: see setOpenExternalLinks.
+  Q_PROPERTY(bool openExternalLinks READ openExternalLinks WRITE setOpenExternalLinks)
+  // The links' colour: see setLinkColor.
+  Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor)
 
  public:
   // What paints a custom panel: the painter and the panel's rectangle.
@@ -74,6 +82,11 @@ class GLIMRA_EXPORT StatusBar : public QStatusBar {
   void removePanel(int index);
   // Removes every panel.
   void clearPanels();
+  // Replaces the panels with one formatted panel for each entry's markup;
+  // the panels share the bar's width (width 0, stretch 1).
+  void setPanels(const QStringList& markup);
+  // Every panel's text, as panelText gives it.
+  QStringList panels() const;
 
   // Plain text, shown as it is written.
   void setPanelToolTip(int index, const QString& text);

@@ -63,6 +63,23 @@ if [ "$shared" = 1 ]; then
   uses_shared_library "$work/installed/glimra-example" "$libdir"
 fi
 
+echo "example-test: the example made from a Designer form, against the installed package"
+cmake -S examples/designer -B "$work/designer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/designer" --parallel "$jobs" >/dev/null
+run_example "$work/designer"
+if grep -q '^GLIMRA_BUILD_DESIGNER:BOOL=ON' "$build/CMakeCache.txt"; then
+  plugin_dir="$(sed -n 's/^GLIMRA_DESIGNER_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")"
+  plugin="$work/prefix/$plugin_dir/libglimradesigner.so"
+  [ -f "$plugin" ] || fail "the Designer plugin is not installed in $work/prefix/$plugin_dir"
+  [ "$shared" = 1 ] && uses_shared_library "$plugin" "$libdir"
+fi
+if grep -q '^GLIMRA_BUILD_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "example-test: the Python example with the installed module"
+  PYTHONPATH="$work/prefix/lib/python3/dist-packages" "${GLIMRA_PYTHON:-/usr/bin/python3}" \
+    examples/python/example.py --self-test || fail "the Python example failed with the installed module"
+fi
+
 echo "example-test: a program built with pkg-config"
 pc_flags="$(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags --libs glimra)"
 # shellcheck disable=SC2086 # the flags are words

@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   libglib2.0-dev
+  qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev
+  python3-dev python3-pyqt6 pyqt6-dev python3-pyqtbuild sip-tools python3-pytest
   qt6-l10n-tools
   doxygen qt6-documentation-tools
   dpkg-dev file

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+
+// Puts glimra::StatusBar in Qt Designer's widget box and lets QUiLoader
+// create it from forms. Designer edits the widget's properties: its panels,
+// openExternalLinks and linkColor.
+class StatusBarPlugin : public QObject, public QDesignerCustomWidgetInterface {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetInterface")
+  Q_INTERFACES(QDesignerCustomWidgetInterface)
+
+ public:
+  explicit StatusBarPlugin(QObject* parent = nullptr);
+
+  QString name() const override;
+  QString group() const override;
+  QString toolTip() const override;
+  QString whatsThis() const override;
+  QString includeFile() const override;
+  QIcon icon() const override;
+  bool isContainer() const override;
+  QWidget* createWidget(QWidget* parent) override;
+  bool isInitialized() const override;
+  void initialize(QDesignerFormEditorInterface* core) override;
+  QString domXml() const override;
+
+ private:
+  bool initialized_ = false;
+};
