@@ -101,6 +101,30 @@ loaded="$(ldd "$program" | awk '$1 == "libglimra.so.0" { print $3 }')"
   fail "the example loads libglimra.so.0 from '$loaded', not from the packages"
 "$program" --self-test || fail "the example built against the packages failed"
 
+echo "package-test: the Designer form example against the packages' files"
+cmake -S examples/designer -B "$work/designer-example" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
+cmake --build "$work/designer-example" --parallel "$(nproc)" >/dev/null
+"$work/designer-example/glimra-designer-example" --self-test ||
+  fail "the Designer form example built against the packages failed"
+
+if [[ " ${packages[*]} " == *" glimra-designer-plugin "* ]]; then
+  echo "package-test: a form loaded through the plugin of glimra-designer-plugin"
+  plugin="$(find "$root" -path '*/designer/*.so' | head -n 1)"
+  [ -x "$build/tests/designer_UiLoader_test" ] || fail "$build has no designer_UiLoader_test"
+  GLIMRA_DESIGNER_PLUGIN_DIR="$(dirname "$plugin")" GLIMRA_DESIGNER_PLUGIN_FILE="$plugin" \
+    "$build/tests/designer_UiLoader_test" >"$work/uiloader.log" 2>&1 ||
+    { cat "$work/uiloader.log"; fail "the packaged plugin did not load the form"; }
+fi
+
+if [[ " ${packages[*]} " == *" python3-glimra "* ]]; then
+  echo "package-test: the Python example with the module of python3-glimra"
+  module="$(find "$root" -path '*/python3*' -name 'glimra*.so' | head -n 1)"
+  PYTHONPATH="$(dirname "$module")" LD_LIBRARY_PATH="$root/usr/lib" \
+    /usr/bin/python3 examples/python/example.py --self-test ||
+    fail "the Python example with the packaged module failed"
+fi
+
 echo "package-test: the tools of glimra-tools"
 "$root/usr/bin/glimra-render" --output "$work/render.png" "<b>packaged</b>" ||
   fail "glimra-render of the package failed"

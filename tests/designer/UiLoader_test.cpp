@@ -15,13 +15,25 @@
 
 namespace {
 
+// The build's plugin, or the one a package installed, named by the package
+// test through the environment.
+QString PluginDir() {
+  return qEnvironmentVariable("GLIMRA_DESIGNER_PLUGIN_DIR",
+                              QStringLiteral(GLIMRA_DESIGNER_PLUGIN_DIR));
+}
+
+QString PluginFile() {
+  return qEnvironmentVariable("GLIMRA_DESIGNER_PLUGIN_FILE",
+                              QStringLiteral(GLIMRA_DESIGNER_PLUGIN_FILE));
+}
+
 std::unique_ptr<QWidget> Load(QUiLoader& loader, QIODevice& form) {
   return std::unique_ptr<QWidget>(loader.load(&form));
 }
 
 class UiLoaderTest : public ::testing::Test {
  protected:
-  UiLoaderTest() { loader.addPluginPath(QStringLiteral(GLIMRA_DESIGNER_PLUGIN_DIR)); }
+  UiLoaderTest() { loader.addPluginPath(PluginDir()); }
   QUiLoader loader;
 };
 
@@ -52,7 +64,7 @@ TEST_F(UiLoaderTest, TheExampleFormGivesAStatusBarWithItsPanelsAndProperties) {
 // What Designer shows in its widget box, and the bar that it drops from
 // there into a form.
 TEST(DesignerPlugin, DescribesTheWidgetAndItsHeader) {
-  QPluginLoader plugin(QStringLiteral(GLIMRA_DESIGNER_PLUGIN_FILE));
+  QPluginLoader plugin(PluginFile());
   auto* widget = qobject_cast<QDesignerCustomWidgetInterface*>(plugin.instance());
   ASSERT_TRUE(widget) << plugin.errorString().toStdString();
   EXPECT_EQ(widget->name(), QStringLiteral("glimra::StatusBar"));
@@ -68,7 +80,7 @@ TEST(DesignerPlugin, DescribesTheWidgetAndItsHeader) {
   QBuffer buffer(&entry);
   ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
   QUiLoader loader;
-  loader.addPluginPath(QStringLiteral(GLIMRA_DESIGNER_PLUGIN_DIR));
+  loader.addPluginPath(PluginDir());
   const std::unique_ptr<QWidget> dropped = Load(loader, buffer);
   ASSERT_TRUE(dropped) << loader.errorString().toStdString();
   EXPECT_STREQ(dropped->metaObject()->className(), "glimra::StatusBar");
