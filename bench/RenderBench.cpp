@@ -404,6 +404,29 @@ void PrintGoals(const TGoalReporter& r) {
              Quotient(r.Seconds("BM_ReadAndFreeLabelForm/20000"),
                       r.Seconds("BM_ReadAndFreeLabelForm/5000")),
              "at most", 4.0, false);
+  // Hostile text (HostileTextBench): four times the input, about four
+  // times the time.
+  struct TGrowthGoal {
+    const char* Goal;
+    const char* Large;
+    const char* Small;
+  };
+  for (const TGrowthGoal& growth : {
+           TGrowthGoal{"linear text, measure a word of 16 MiB / of 4 MiB",
+                       "BM_MeasureLongWord/16777216", "BM_MeasureLongWord/4194304"},
+           TGrowthGoal{"linear text, draw a word of 16 MiB / of 4 MiB", "BM_DrawLongWord/16777216",
+                       "BM_DrawLongWord/4194304"},
+           TGrowthGoal{"linear text, measure 16 MiB of 0xFF / 4 MiB", "BM_MeasureNoUtf8/16777216",
+                       "BM_MeasureNoUtf8/4194304"},
+           TGrowthGoal{"linear text, measure 16 MiB of random bytes / 4 MiB",
+                       "BM_MeasureRandomBytes/16777216", "BM_MeasureRandomBytes/4194304"},
+           TGrowthGoal{"linear text, measure 400,000 faces / 100,000", "BM_MeasureManyFaces/400000",
+                       "BM_MeasureManyFaces/100000"},
+           TGrowthGoal{"linear text, draw 250,000 marks on one base / 62,500",
+                       "BM_DrawPiledMarks/250000", "BM_DrawPiledMarks/62500"},
+       })
+    PrintRatio(growth.Goal, Quotient(r.Seconds(growth.Large), r.Seconds(growth.Small)), "at most",
+               5.0, false);
   PrintRatio("linear components, grow a bar to 100,000 panels / to 10,000",
              Quotient(r.Seconds("BM_GrowBarPanels/100000"), r.Seconds("BM_GrowBarPanels/10000")),
              "at most", 12.0, false);

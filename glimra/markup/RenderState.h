@@ -48,6 +48,8 @@ struct TRenderState {
   std::int32_t ImageWidth = 0;
   std::int32_t ImageHeight = 0;
   std::int32_t EntityCursor = 0;
+  // The faces FONT tags have named so far, in capitals (markup/TagStep).
+  std::vector<std::string> Faces;
 
   // Set only while a second pass of MarkupLinks runs: the links met so far,
   // and the line's band, outside which the hit test finds nothing.

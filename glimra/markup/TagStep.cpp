@@ -1,7 +1,9 @@
 #include "glimra/markup/TagStep.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "glimra/markup/Attributes.h"
 #include "glimra/markup/ImageTag.h"
@@ -82,12 +84,27 @@ void OpenB(TTagStep& step) {
   if (step.StartsWith("<BODY")) OpenBody(step);
 }
 
+// Each face a text names is looked up by the font system, and a face it does
+// not have can cost a search through every installed font, so one text names
+// at most kMaxFaces faces; a FONT tag naming yet another keeps the face in
+// effect. Faces compare without regard to case, as the font system's do.
+constexpr std::size_t kMaxFaces = 16;
+
+bool FaceAllowed(TRenderState& state, std::string_view face) {
+  std::string folded = UpperCase(face);
+  if (std::find(state.Faces.begin(), state.Faces.end(), folded) != state.Faces.end()) return true;
+  if (state.Faces.size() >= kMaxFaces) return false;
+  state.Faces.push_back(std::move(folded));
+  return true;
+}
+
 void OpenFont(TTagStep& step) {
   if (!step.HasTagEnd()) return;
   const std::string_view attributes = AttributeText(step.Line, 5);
   TFont& font = step.Font();
   if (const auto face = AttributeValue(attributes, "face"); face && !face->empty()) {
-    font.SetName(face->substr(0, AnsiCharBoundary(*face, kMaxFaceName)));
+    const std::string_view name = face->substr(0, AnsiCharBoundary(*face, kMaxFaceName));
+    if (FaceAllowed(step.State, name)) font.SetName(name);
   }
   if (const auto color = AttributeValue(attributes, " color"); color && !step.State.KeepColors) {
     TColor value = font.Color();

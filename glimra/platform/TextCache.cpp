@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPaintDevice>
 #include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -75,10 +76,19 @@ void AttachListener(TCaches& caches);
 struct TCaches {
   TTextLru Texts{kTextCacheCapBytes};
   TFontLru Fonts{kFontFactsCap};
+  std::optional<TTextKey> LongKey;
+  TTextExtent LongExtent;
   QPointer<QObject> Listener;
 };
 
 std::uint64_t epoch = 1;
+
+struct TTextWork {
+  std::uint64_t Measured = 0;
+  std::uint64_t Shaped = 0;
+  std::size_t Longest = 0;
+};
+TTextWork work;
 
 TCaches& Caches() {
   static TCaches caches;
@@ -161,14 +171,34 @@ TTextProbe::TTextProbe(const QFont& font, const TDeviceScale& scale, std::size_t
       Hash(Mix(Mix(fontHash, format), std::hash<std::string_view>{}(bytes))) {}
 
 std::shared_ptr<const TShapedText> FindShapedText(const TTextProbe& probe) {
-  if (probe.Bytes.size() > kLongText) return nullptr;
+  if (!KeepsShapedText(probe)) return nullptr;
   if (const auto* found = Caches().Texts.Find(probe)) return *found;
   return nullptr;
 }
 
+std::optional<TTextExtent> FindLongExtent(const TTextProbe& probe) {
+  const TCaches& caches = Caches();
+  if (!caches.LongKey || caches.LongKey->Hash != probe.Hash ||
+      !TTextTraits::Same(probe, *caches.LongKey))
+    return std::nullopt;
+  return caches.LongExtent;
+}
+
+void KeepLongExtent(const TTextProbe& probe, TTextExtent extent) {
+  TCaches& caches = Caches();
+  caches.LongKey.reset();
+  caches.LongKey.emplace(
+      TTextKey{probe.Font, probe.Scale, probe.Format, std::string(probe.Bytes), probe.Hash});
+  caches.LongExtent = extent;
+}
+
+bool KeepsShapedText(const TTextProbe& probe) {
+  return probe.Bytes.size() <= kLongText;
+}
+
 std::shared_ptr<const TShapedText> KeepShapedText(const TTextProbe& probe, TShapedText text) {
   auto shared = std::make_shared<const TShapedText>(std::move(text));
-  if (probe.Bytes.size() > kLongText) return shared;
+  if (!KeepsShapedText(probe)) return shared;
   const std::size_t bytes = ShapedTextBytes(*shared, probe.Bytes.size());
   Caches().Texts.Insert(
       TTextKey{probe.Font, probe.Scale, probe.Format, std::string(probe.Bytes), probe.Hash}, shared,
@@ -198,20 +228,33 @@ std::size_t GlyphBytes(const TPieceGlyphs& glyphs) {
 }
 
 void ChargeShapedText(const TTextProbe& probe, std::size_t extraBytes) {
-  if (probe.Bytes.size() > kLongText) return;
+  if (!KeepsShapedText(probe)) return;
   Caches().Texts.Charge(probe, extraBytes);
 }
 
 TTextCacheStats TextCacheStats() {
   const TCaches& caches = Caches();
-  return {caches.Texts.Entries(), caches.Texts.Bytes(), caches.Texts.Cap(),
-          caches.Texts.Evictions(), caches.Fonts.Entries()};
+  return {
+      caches.Texts.Entries(), caches.Texts.Bytes(), caches.Texts.Cap(), caches.Texts.Evictions(),
+      caches.Fonts.Entries(), work.Measured,        work.Shaped,        work.Longest};
+}
+
+void CountMeasuredUnits(std::size_t units) {
+  work.Measured += units;
+  work.Longest = std::max(work.Longest, units);
+}
+
+void CountShapedUnits(std::size_t units) {
+  work.Shaped += units;
+  work.Longest = std::max(work.Longest, units);
 }
 
 void ClearTextCaches() {
   TCaches& caches = Caches();
   caches.Texts.Clear();
   caches.Fonts.Clear();
+  caches.LongKey.reset();
+  work = {};
   ++epoch;
 }
 

@@ -71,6 +71,7 @@ struct TPieceGlyphs {
 };
 struct TShapedPiece {
   std::int64_t X = 0;
+  std::int64_t Width = 0;
   QString Text;
   // Shaped when the piece is first drawn.
   mutable std::optional<TPieceGlyphs> Glyphs;
@@ -83,6 +84,9 @@ struct TShapedLine {
   std::vector<TShapedPiece> Pieces;
   std::vector<TShapedUnderline> Underlines;
   std::int64_t Width = 0;
+  // Long text is cut into pieces of bounded length; a draw shapes only
+  // those that reach what the device shows.
+  bool Cut = false;
 };
 struct TShapedText {
   std::vector<TShapedLine> Lines;
@@ -101,6 +105,18 @@ struct TTextProbe {
 };
 
 std::shared_ptr<const TShapedText> FindShapedText(const TTextProbe& probe);
+// Whether text for probe is kept once laid out: long texts are not.
+bool KeepsShapedText(const TTextProbe& probe);
+// The size of a text measured without being kept: its widest line and its
+// number of lines.
+struct TTextExtent {
+  std::int64_t Width = 0;
+  std::int64_t Lines = 0;
+};
+// The extent of the last long text measured, when probe names it.
+std::optional<TTextExtent> FindLongExtent(const TTextProbe& probe);
+void KeepLongExtent(const TTextProbe& probe, TTextExtent extent);
+
 // Keeps text for probe when it is small enough to be worth keeping, and
 // hands it back either way.
 std::shared_ptr<const TShapedText> KeepShapedText(const TTextProbe& probe, TShapedText text);
@@ -124,8 +140,17 @@ struct TTextCacheStats {
   std::size_t CapBytes = 0;
   std::uint64_t Evictions = 0;
   std::size_t Fonts = 0;
+  // Work done by the text calls since the caches were last cleared, in
+  // UTF-16 units: measured by the font's metrics, and shaped into glyphs to
+  // be drawn; and the most units handed to Qt in one measure or shaping.
+  std::uint64_t MeasuredUnits = 0;
+  std::uint64_t ShapedUnits = 0;
+  std::size_t LongestShaping = 0;
 };
 TTextCacheStats TextCacheStats();
+// The text calls report their work here.
+void CountMeasuredUnits(std::size_t units);
+void CountShapedUnits(std::size_t units);
 
 // Drops every shaped text and font's metrics, and starts a new font epoch.
 void ClearTextCaches();

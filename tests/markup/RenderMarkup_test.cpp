@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "glimra/platform/TextCache.h"
 #include "tests/markup/RenderFixture.h"
 #include "tests/support/Pictures.h"
 
@@ -254,6 +258,56 @@ TEST_F(RenderMarkupTest, DrawsALongTextUpToTheStopRule) {
   for (int i = 0; i < 40; ++i) markup += "word" + std::to_string(i) + " ";
   Render(markup, Rect(0, 0, 200, 60));
   EXPECT_TRUE(MatchesReference(Image(), "markup-stop-rule"));
+}
+
+// --- hostile text: long words, many faces, widths past the 32-bit range ---
+
+// Drawing a word costs one measure of it and the shaping of what shows.
+TEST_F(RenderMarkupTest, DrawingALongWordCostsInProportionToItsLength) {
+  std::vector<TTextCacheStats> work;
+  std::vector<std::int32_t> widths;
+  for (const std::size_t length : {std::size_t{64} << 10, std::size_t{256} << 10}) {
+    ClearTextCaches();
+    const TResult r = Render(std::string(length, 'a'), Rect(0, 0, 200, 60));
+    work.push_back(TextCacheStats());
+    widths.push_back(r.ExtentX);
+    EXPECT_LE(work.back().MeasuredUnits, length + 4096) << length;
+    EXPECT_LE(work.back().LongestShaping, 1024u) << length;
+  }
+  EXPECT_EQ(widths[1], 4 * widths[0]);
+  EXPECT_EQ(work[0].ShapedUnits, work[1].ShapedUnits);
+}
+
+// Widths add up in 32 bits as every coordinate does: a word has its true
+// width, and a line pushed past the largest width wraps to one that is not
+// wider than no line at all.
+TEST_F(RenderMarkupTest, TheWidestLineIsTheTrueWidthUntilItWraps) {
+  Font().SetHeight(-1024);
+  const std::string word(40 << 10, 'W');
+  const std::int32_t quarter =
+      Render(word.substr(0, 10 << 10), Rect(0, 0, 200, 60), MeasureOnly).ExtentX;
+  EXPECT_GT(Render(word, Rect(0, 0, 200, 60), MeasureOnly).ExtentX, 1 << 25);
+  EXPECT_EQ(Render(word, Rect(0, 0, 200, 60), MeasureOnly).ExtentX, 4 * quarter);
+
+  Font().SetHeight(-12);
+  const std::pair<std::string, std::int32_t> cases[] = {
+      {"<IND x=\"2147483647\">", 2147483647},
+      {"<IND x=\"2147483647\"> ", 2147483647},
+      {"<IND x=\"2147483647\">x", 0},
+      {"wide<BR><IND x=\"2147483647\">x", Measure("wide")},
+  };
+  for (const auto& [markup, extent] : cases)
+    EXPECT_EQ(Render(markup, Rect(0, 0, 200, 60), MeasureOnly).ExtentX, extent) << markup;
+}
+
+TEST_F(RenderMarkupTest, ManyFacesCostTheLookupsOfSixteen) {
+  std::string markup;
+  for (int i = 0; i < 200; ++i)
+    markup += "<FONT face=\"no face " + std::to_string(i) + "\">x</FONT>";
+  ClearTextCaches();
+  Render(markup, Rect(0, 0, 200, 60), MeasureOnly);
+  // The entry font, its faces in the tags, and those a close returns to.
+  EXPECT_LE(TextCacheStats().Fonts, 18u);
 }
 
 }  // namespace

@@ -51,6 +51,20 @@ TEST_F(TagFont, FaceIsSetInEveryPassCutToWindowsLimitAndEmptyLeavesIt) {
   }
 }
 
+// Every face a text names costs a lookup in the font system, one that
+// searches every installed font for a face it does not have.
+TEST_F(TagFont, OneTextNamesAtMostSixteenFacesAndKeepsUsingThoseItNamed) {
+  for (int i = 0; i < 16; ++i) {
+    const std::string face = "Face " + std::to_string(i);
+    Apply("<FONT face=\"" + face + "\">", Measure);
+    ASSERT_EQ(Font().Name(), face);
+  }
+  Apply("<FONT face=\"Another Face\">", Measure);
+  EXPECT_EQ(Font().Name(), "Face 15");
+  Apply("<FONT face=\"FACE 3\">", Draw);  // named before, in other capitals
+  EXPECT_EQ(Font().Name(), "FACE 3");
+}
+
 TEST_F(TagFont, ColorIsReadOnlyFromTheBlankPrefixedKey) {
   struct Case {
     std::string_view Markup;

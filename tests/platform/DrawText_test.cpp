@@ -2,11 +2,14 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
+#include "glimra/platform/TextCache.h"
 #include "glimra/platform/WinApi.h"
 
 namespace glimra {
@@ -253,6 +256,138 @@ TEST_F(DrawText, PrefixUnderlinesAWholeCharacterOfSeveralBytes) {
     EXPECT_EQ(first, width(e));
     EXPECT_EQ(last + 1, width(e + underlined));
   }
+}
+
+// --- long text: cut into pieces of bounded length ---
+
+// The most UTF-16 units one text call may hand to Qt at once.
+constexpr std::size_t kMostShapedAtOnce = 1024;
+
+std::string Repeat(std::string_view unit, std::size_t count) {
+  std::string text;
+  text.reserve(unit.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+class LongText : public DrawText {
+ protected:
+  void SetUp() override {
+    DrawText::SetUp();
+    ClearTextCaches();
+  }
+  std::int64_t measure(const std::string& text, UINT format = kMeasureRun) {
+    TRect rect{0, 0, 240, 60};
+    DrawTextA(dc(), text.data(), static_cast<int>(text.size()), &rect, format);
+    return rect.Right;
+  }
+  void draw(const std::string& text, UINT format) {
+    TRect rect{0, 0, 240, 60};
+    DrawTextA(dc(), text.data(), static_cast<int>(text.size()), &rect, format);
+  }
+};
+
+TEST_F(LongText, WidthGrowsWithTheLengthAndEachShapingIsBounded) {
+  const std::string word = Repeat("a", 64 << 10);
+  const std::int64_t one = measure(word);
+  const std::string longer = Repeat(word, 4);
+  EXPECT_EQ(measure(longer), 4 * one);
+  EXPECT_LE(TextCacheStats().LongestShaping, kMostShapedAtOnce);
+  EXPECT_EQ(TextCacheStats().MeasuredUnits, 5 * word.size());
+
+  // Measured again at once, as a run is advanced over after it is drawn,
+  // the same text is not measured a second time.
+  measure(longer, kAdvanceRun);
+  EXPECT_EQ(TextCacheStats().MeasuredUnits, 5 * word.size());
+}
+
+TEST_F(LongText, AWordWiderThanQtsFixedPointReachHasItsTrueWidth) {
+  canvas().Font().SetHeight(-1024);
+  const std::string word = Repeat("W", 10240);
+  const std::int64_t quarter = measure(word);
+  const std::int64_t whole = measure(Repeat(word, 4));
+  EXPECT_GT(whole, std::int64_t{1} << 25);
+  EXPECT_EQ(whole, 4 * quarter);
+}
+
+TEST_F(LongText, ADrawShapesOnlyWhatShowsAndShowsWhatWholeTextShows) {
+  SetBkMode(dc(), TRANSPARENT);
+  // A word short enough to be shaped whole reaches far past the picture.
+  draw(Repeat("a", 1000), kDrawRun);
+  const QImage whole = bitmap.Image().copy();
+  std::vector<std::uint64_t> shaped;
+  for (const std::size_t length : {std::size_t{64} << 10, std::size_t{256} << 10}) {
+    bitmap.SetSize(0, 0);
+    bitmap.SetSize(240, 60);
+    ClearTextCaches();
+    draw(Repeat("a", length), kDrawRun);
+    EXPECT_EQ(bitmap.Image(), whole) << length;
+    shaped.push_back(TextCacheStats().ShapedUnits);
+    // A left-aligned draw lays out no further than it can show.
+    EXPECT_LE(TextCacheStats().MeasuredUnits, 2 * kMostShapedAtOnce) << length;
+  }
+  EXPECT_EQ(shaped[0], shaped[1]);
+  EXPECT_LE(shaped[0], kMostShapedAtOnce);
+}
+
+TEST_F(LongText, CentredAndRightAlignedDrawsShapeOnlyWhatShows) {
+  SetBkMode(dc(), TRANSPARENT);
+  const std::string text = Repeat("a", 64 << 10) + "&b";
+  for (const UINT align : {DT_CENTER, DT_RIGHT}) {
+    SCOPED_TRACE(align);
+    bitmap.SetSize(0, 0);
+    bitmap.SetSize(240, 60);
+    ClearTextCaches();
+    draw(text, align | DT_SINGLELINE);
+    EXPECT_LE(TextCacheStats().ShapedUnits, 2 * kMostShapedAtOnce);
+    EXPECT_LE(TextCacheStats().LongestShaping, kMostShapedAtOnce);
+    int ink = 0;
+    for (int x = 0; x < 240; ++x) ink += qGray(pixel(x, metrics().ascent() - 1)) < 128;
+    EXPECT_GT(ink, 20);
+  }
+  // The prefixed character, in the last piece, is underlined where it
+  // stands: at the right edge.
+  const int row = metrics().ascent() + metrics().underlinePos();
+  int first = -1, last = -1;
+  for (int x = 0; x < 240; ++x) {
+    if (qGray(pixel(x, row)) >= 128) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  EXPECT_EQ(first, 240 - width("b"));
+  EXPECT_EQ(last, 239);
+}
+
+TEST_F(LongText, TextOfManyLinesLaysOutOnlyTheLinesThatShowAndMeasuresARepeatedLineOnce) {
+  SetBkMode(dc(), TRANSPARENT);
+  const std::string lines = Repeat("ab\r\n", 100000);
+  TRect rect{0, 0, 240, 60};
+  EXPECT_EQ(DrawTextA(dc(), lines.data(), static_cast<int>(lines.size()), &rect, 0),
+            100001 * metrics().height());
+  EXPECT_LE(TextCacheStats().MeasuredUnits, 100u);
+  const QImage drawn = bitmap.Image().copy();
+  bitmap.SetSize(0, 0);
+  bitmap.SetSize(240, 60);
+  const std::string shown = Repeat("ab\r\n", 10);
+  DrawTextA(dc(), shown.data(), static_cast<int>(shown.size()), &rect, 0);
+  EXPECT_EQ(bitmap.Image(), drawn);
+
+  ClearTextCaches();
+  EXPECT_EQ(measure(lines + "abc"), width("abc"));
+  EXPECT_LE(TextCacheStats().MeasuredUnits, 10u);
+}
+
+TEST_F(LongText, MarksPiledOnOneBaseAreShapedInBoundedPieces) {
+  SetBkMode(dc(), TRANSPARENT);
+  const std::string accent = "\xCC\x81";  // U+0301
+  const std::string text = "a" + Repeat(accent, 64 << 10);
+  EXPECT_EQ(measure(text), width("a"));
+  draw(text, kDrawRun);
+  EXPECT_LE(TextCacheStats().LongestShaping, kMostShapedAtOnce);
+  int ink = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < width("a"); ++x) ink += qGray(pixel(x, y)) < 128;
+  EXPECT_GT(ink, 0);
 }
 
 }  // namespace
