@@ -7,6 +7,9 @@
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/markup/TagStep.h"
 #include "glimra/markup/Wrapping.h"
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/TextCache.h"
 #include "glimra/platform/WinApi.h"
 
 namespace glimra {
@@ -73,6 +76,27 @@ int TextCount(std::string_view Text) {
   return static_cast<int>(Text.size());
 }
 
+// The run as the line's visual order needs it, with the font and colours
+// now in effect; a tab shows as a blank, as DrawTextA draws it on one line.
+TVisualRun& KeepVisualRun(TLineWork& W, std::string_view Text) {
+  const HDC dc = W.Canvas.Handle();
+  TVisualRun& run = W.Pass.Visual->Runs().emplace_back();
+  run.Text = AnsiToQString(Text);
+  for (QChar& c : run.Text)
+    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+  const TDeviceContext::State& state = dc->Current();
+  run.Font = state.font;
+  run.Color = ColorToQColor(state.textColor);
+  if (state.bkMode == OPAQUE) run.Background = ColorToQColor(state.bkColor);
+  run.Descent = dc->FontFacts().Descent;
+  run.InAnchor = W.State.InAnchor;
+  if (run.InAnchor) run.Href = W.State.AnchorHref;
+  if (W.State.Links && W.State.InAnchor && !W.State.Links->empty())
+    run.Link = static_cast<int>(W.State.Links->size() - 1);
+  run.Decoded = Text;
+  return run;
+}
+
 void MeasureRun(TLineWork& W, std::string_view Text) {
   TRect& work = W.Line.WorkRect;
   work = W.Line.Area;
@@ -80,6 +104,15 @@ void MeasureRun(TLineWork& W, std::string_view Text) {
   const std::int32_t x0 = W.Values.LineWidth;
   const std::int32_t x1 = WrapAdd(x0, WrapSub(work.Right, work.Left));
   W.Values.LineWidth = x1;
+  if (W.Pass.Visual) {
+    // Hit-tested at the line's end, where its glyphs are drawn.
+    TVisualRun& run = KeepVisualRun(W, Text);
+    run.Left = WrapAdd(work.Left, x0);
+    run.Right = WrapAdd(work.Left, x1);
+    run.Top = work.Top;
+    run.Bottom = work.Bottom;
+    return;
+  }
 
   const std::int32_t x = WrapSub(W.Line.HitX, work.Left);
   const bool inside = x0 < x && x < x1 && work.Top < W.Line.HitY && W.Line.HitY < work.Bottom;
@@ -98,9 +131,18 @@ void DrawRun(TLineWork& W, std::string_view Text) {
   if (W.State.SupActive) work.Bottom = WrapSub(work.Bottom, W.Values.SupExtra);
   if (W.State.SubActive) work.Bottom = WrapAdd(work.Bottom, W.Values.SubExtra);
   work.Bottom = WrapSub(work.Bottom, W.Values.ValignOffset);
-  const HDC dc = W.Canvas.Handle();
-  DrawTextA(dc, Text.data(), TextCount(Text), &work, kDrawFormat);
-  DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
+  if (W.Pass.Visual) {
+    // Drawn at the line's end, in visual order.
+    TVisualRun& run = KeepVisualRun(W, Text);
+    run.Left = work.Left;
+    run.Bottom = work.Bottom;
+    DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
+    run.Right = work.Right;
+  } else {
+    const HDC dc = W.Canvas.Handle();
+    DrawTextA(dc, Text.data(), TextCount(Text), &work, kDrawFormat);
+    DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
+  }
   work.Left = work.Right;
   work.Right = W.Line.Area.Right;
   work.Bottom = W.Line.Area.Bottom;
@@ -129,6 +171,7 @@ void FitRun(TLineWork& W, std::string_view Run) {
 void ProcessRun(TLineWork& W, std::string_view Run) {
   const std::string_view text = DecodeRun(W, Run);
   ApplyRunMetrics(W, text);
+  if (!W.Pass.Complex && NeedsTextLayout(text)) W.Pass.Complex = true;
   if (W.Line.MeasureMode) {
     MeasureRun(W, text);
   } else {
@@ -168,6 +211,43 @@ void RunItems(TLineWork& W) {
     if (W.Line.StopLine || W.Markup.empty() || W.Markup.front() != '<') continue;
     ProcessTag(W);
   }
+}
+
+// A hit on a run's drawn glyphs, and the boxes of links, where the visual
+// order put them; a run that the order splits has a box for each part.
+void HitVisualLine(TLineWork& W) {
+  TRenderState& state = W.State;
+  const std::vector<TVisualRun>& runs = W.Pass.Visual->Runs();
+  if (state.Links)
+    for (const TVisualRun& run : runs)
+      if (run.Link >= 0)
+        (*state.Links)[static_cast<std::size_t>(run.Link)].Text.append(run.Decoded);
+  const HDC dc = W.Canvas.Handle();
+  for (const TVisualSpan& span : W.Pass.Visual->Spans(dc->Device(), W.TrailingSpace)) {
+    if (span.Run >= runs.size()) continue;
+    const TVisualRun& run = runs[span.Run];
+    if (!run.InAnchor) continue;
+    if (span.Left < W.Line.HitX && W.Line.HitX < span.Right && run.Top < W.Line.HitY &&
+        W.Line.HitY < run.Bottom) {
+      W.Values.LineHit = true;
+      state.AnchorHit = run.Href;
+    }
+    if (!state.Links || run.Link < 0) continue;
+    TRect box = Rect(span.Left, std::max(run.Top, state.LinkBandTop), span.Right,
+                     std::min(run.Bottom, state.LinkBandBottom));
+    if (box.Left < box.Right && box.Top < box.Bottom)
+      (*state.Links)[static_cast<std::size_t>(run.Link)].Boxes.push_back(box);
+  }
+}
+
+void FinishVisualLine(TLineWork& W) {
+  if (W.Pass.Visual->Runs().empty()) return;
+  if (W.Line.MeasureMode) {
+    HitVisualLine(W);
+  } else {
+    W.Pass.Visual->Draw(W.Canvas.Handle()->Painter(), W.TrailingSpace);
+  }
+  W.Pass.Visual->Clear();
 }
 
 // Writes the per-line values back to the caller's variables on every exit,
@@ -245,6 +325,7 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
   work.Line.WorkRect = Area;
 
   RunItems(work);
+  if (Pass.Visual) FinishVisualLine(work);
 
   Values.LineWidth = WrapSub(Values.LineWidth, work.TrailingSpace);
   if (Values.LineWidth > State.ExtentX) State.ExtentX = Values.LineWidth;

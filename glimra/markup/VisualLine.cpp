@@ -1,0 +1,353 @@
+#include "glimra/markup/VisualLine.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "glimra/platform/CodePage.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr char16_t kJoiner = u'\u200D';
+
+// The character that starts at byte at, and the byte after it.
+char32_t CharAt(std::string_view text, std::size_t& at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x80) {
+    ++at;
+    return byte;
+  }
+  const std::size_t length = std::max<std::size_t>(1, AnsiCharLength(text, at));
+  const QString unit = AnsiToQString(text.substr(at, length));
+  at += length;
+  if (unit.isEmpty()) return 0xFFFD;
+  if (unit.size() > 1 && unit[0].isHighSurrogate() && unit[1].isLowSurrogate())
+    return QChar::surrogateToUcs4(unit[0], unit[1]);
+  return unit[0].unicode();
+}
+
+bool IsEmoji(char32_t c) {
+  return c >= 0x10000 || (c >= 0x2600 && c <= 0x27BF) || c == 0xFE0F || c == 0x20E3;
+}
+
+bool NeedsLayout(char32_t c) {
+  switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirPDF:
+    case QChar::DirRLI:
+    case QChar::DirLRI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+    case QChar::DirNSM:
+      return true;
+    default:
+      break;
+  }
+  if (QChar::isMark(c)) return true;
+  const QChar::JoiningType joining = QChar::joiningType(c);
+  if (joining != QChar::Joining_None && joining != QChar::Joining_Transparent) return true;
+  return IsEmoji(c);
+}
+
+// An entity the renderer decodes to a neutral character, which decides no
+// direction.
+std::size_t EntityLength(std::string_view text, std::size_t at) {
+  for (std::string_view entity : {"&lt;", "&gt;", "&amp;", "&quot;"}) {
+    if (text.size() - at < entity.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < entity.size() && same; ++i)
+      same = (text[at + i] | 0x20) == (entity[i] | 0x20);
+    if (same) return entity.size();
+  }
+  return 0;
+}
+
+bool JoinsForward(char32_t c) {
+  const QChar::JoiningType t = QChar::joiningType(c);
+  return t == QChar::Joining_Dual || t == QChar::Joining_Left || t == QChar::Joining_Causing;
+}
+
+bool JoinsBackward(char32_t c) {
+  const QChar::JoiningType t = QChar::joiningType(c);
+  return t == QChar::Joining_Dual || t == QChar::Joining_Right || t == QChar::Joining_Causing;
+}
+
+char32_t CodeAt(const QString& s, qsizetype i) {
+  if (s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate())
+    return QChar::surrogateToUcs4(s[i - 1], s[i]);
+  if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+    return QChar::surrogateToUcs4(s[i], s[i + 1]);
+  return s[i].unicode();
+}
+
+// The last character from from on that is not transparent to joining, or 0.
+char32_t LastJoining(const QString& s, qsizetype from) {
+  for (qsizetype i = s.size(); i-- > from;) {
+    const char32_t c = CodeAt(s, i);
+    if (QChar::joiningType(c) != QChar::Joining_Transparent) return c;
+  }
+  return 0;
+}
+
+char32_t FirstJoining(const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char32_t c = CodeAt(s, i);
+    if (QChar::joiningType(c) != QChar::Joining_Transparent) return c;
+  }
+  return 0;
+}
+
+// The line's text with one format for each run. A tag inside a joined word
+// would part its letters, since Qt shapes each format apart: a zero-width
+// joiner on both sides of the cut keeps the forms they have in the whole
+// word.
+struct TLineText {
+  QString Text;
+  QList<QTextLayout::FormatRange> Formats;
+};
+
+template <typename FormatFn>
+TLineText Compose(const std::vector<TVisualRun>& runs, FormatFn format) {
+  TLineText line;
+  qsizetype previousStart = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TVisualRun& run = runs[i];
+    const qsizetype start = line.Text.size();
+    bool joined = false;
+    if (i > 0 && !run.Text.isEmpty() && start > previousStart) {
+      const char32_t before = LastJoining(line.Text, previousStart);
+      joined = JoinsForward(before) && JoinsBackward(FirstJoining(run.Text));
+    }
+    if (joined) {
+      line.Text += kJoiner;
+      line.Formats.back().length += 1;
+      line.Text += kJoiner;
+    }
+    line.Text += run.Text;
+    QTextLayout::FormatRange range;
+    range.start = static_cast<int>(start + (joined ? 1 : 0));
+    range.length = static_cast<int>(line.Text.size() - range.start);
+    range.format = format(i, run);
+    line.Formats.push_back(range);
+    previousStart = start;
+  }
+  return line;
+}
+
+QTextCharFormat CharFormat(const TVisualRun& run) {
+  QTextCharFormat format;
+  format.setFont(run.Font, QTextCharFormat::FontPropertiesAll);
+  return format;
+}
+
+// One line of the whole text, as wide as its text, left-aligned whatever its
+// direction so that x 0 is its left edge.
+class TLaidLine {
+ public:
+  TLaidLine(const TLineText& text, const QFont& font, QPaintDevice* device, bool rightToLeft)
+      : layout_(text.Text, font, device) {
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout_.setTextOption(option);
+    layout_.setFormats(text.Formats);
+    layout_.setCacheEnabled(true);
+    layout_.beginLayout();
+    line_ = layout_.createLine();
+    if (line_.isValid()) line_.setNumColumns(static_cast<int>(text.Text.size()));
+    layout_.endLayout();
+  }
+  bool Valid() const { return line_.isValid(); }
+  qreal Width() const { return line_.naturalTextWidth(); }
+  qreal Ascent() const { return line_.ascent(); }
+  void Draw(QPainter& painter, QPointF topLeft) const { layout_.draw(&painter, topLeft); }
+
+ private:
+  QTextLayout layout_;
+  QTextLine line_;
+};
+
+std::int32_t Origin(const std::vector<TVisualRun>& runs, bool rightToLeft, qreal width,
+                    std::int32_t trailingSpace) {
+  if (!rightToLeft) return runs.front().Left;
+  const auto end = static_cast<std::int64_t>(runs.back().Right) - trailingSpace;
+  return static_cast<std::int32_t>(end - static_cast<std::int64_t>(std::ceil(width)));
+}
+
+// A device that draws nothing and notes where each text item lands; the
+// pen's colour names the run an item belongs to.
+class TItemEngine final : public QPaintEngine {
+ public:
+  explicit TItemEngine(std::vector<TVisualSpan>& spans) : spans_(spans) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    const QRgb rgb = painter()->pen().color().rgb() & 0xFFFFFF;
+    if (rgb == 0) return;
+    spans_.push_back(TVisualSpan{rgb - 1, static_cast<std::int32_t>(std::lround(p.x())),
+                                 static_cast<std::int32_t>(std::lround(p.x() + item.width()))});
+  }
+  Type type() const override { return QPaintEngine::User; }
+
+ private:
+  std::vector<TVisualSpan>& spans_;
+};
+
+class TItemDevice final : public QPaintDevice {
+ public:
+  TItemDevice(std::vector<TVisualSpan>& spans, const QPaintDevice* like)
+      : engine_(spans), like_(like) {}
+  ~TItemDevice() override = default;
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+      case PdmHeight:
+        return 1 << 24;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return (1 << 24) / 4;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return 1 << 24;
+      case PdmDpiX:
+        return like_ ? like_->logicalDpiX() : 96;
+      case PdmDpiY:
+        return like_ ? like_->logicalDpiY() : 96;
+      case PdmPhysicalDpiX:
+        return like_ ? like_->physicalDpiX() : 96;
+      case PdmPhysicalDpiY:
+        return like_ ? like_->physicalDpiY() : 96;
+      case PdmDevicePixelRatio:
+        return like_ ? like_->devicePixelRatio() : 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>((like_ ? like_->devicePixelRatioF() : 1.0) *
+                                devicePixelRatioFScale());
+      default:
+        return QPaintDevice::metric(m);
+    }
+  }
+
+ private:
+  mutable TItemEngine engine_;
+  const QPaintDevice* like_;
+};
+
+}  // namespace
+
+bool NeedsTextLayout(std::string_view Text) {
+  if (GetAnsiCodePage() != TCodePage::Utf8) return false;
+  for (std::size_t at = 0; at < Text.size();) {
+    if (static_cast<unsigned char>(Text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    if (NeedsLayout(CharAt(Text, at))) return true;
+  }
+  return false;
+}
+
+bool StartsRightToLeft(std::string_view Markup) {
+  if (GetAnsiCodePage() != TCodePage::Utf8) return false;
+  int isolates = 0;
+  for (std::size_t at = 0; at < Markup.size();) {
+    const char byte = Markup[at];
+    if (byte == '<') {
+      const std::size_t end = Markup.find('>', at);
+      if (end == std::string_view::npos) return false;
+      at = end + 1;
+      continue;
+    }
+    if (byte == '&') {
+      const std::size_t entity = EntityLength(Markup, at);
+      at += entity > 0 ? entity : 1;
+      continue;
+    }
+    switch (QChar::direction(CharAt(Markup, at))) {
+      case QChar::DirRLI:
+      case QChar::DirLRI:
+      case QChar::DirFSI:
+        ++isolates;
+        break;
+      case QChar::DirPDI:
+        if (isolates > 0) --isolates;
+        break;
+      case QChar::DirL:
+        if (isolates == 0) return false;
+        break;
+      case QChar::DirR:
+      case QChar::DirAL:
+        if (isolates == 0) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void TVisualLine::Draw(QPainter& Painter, std::int32_t TrailingSpace) const {
+  if (runs_.empty()) return;
+  // Sub- and superscript sit on baselines of their own: the line is drawn
+  // once for each, with the other runs' ink transparent. A line has few.
+  std::map<std::int32_t, int> baselines;
+  for (const TVisualRun& run : runs_) baselines.emplace(run.Bottom - run.Descent, 0);
+  const bool oneBaseline = baselines.size() == 1 || baselines.size() > 4;
+  const std::int32_t common = runs_.front().Bottom - runs_.front().Descent;
+  std::int32_t origin = 0;
+  bool placed = false;
+  for (const auto& [baseline, unused] : baselines) {
+    const auto ink = [&](std::size_t, const TVisualRun& run) {
+      const bool mine = oneBaseline || run.Bottom - run.Descent == baseline;
+      QTextCharFormat format = CharFormat(run);
+      format.setForeground(mine ? run.Color : QColor(Qt::transparent));
+      if (mine && run.Background) format.setBackground(*run.Background);
+      return format;
+    };
+    const TLaidLine line(Compose(runs_, ink), runs_.front().Font, Painter.device(), rightToLeft_);
+    if (!line.Valid()) return;
+    if (!placed) origin = Origin(runs_, rightToLeft_, line.Width(), TrailingSpace);
+    placed = true;
+    const std::int32_t y = oneBaseline ? common : baseline;
+    line.Draw(Painter, QPointF(origin, y - line.Ascent()));
+    if (oneBaseline) break;
+  }
+}
+
+std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device,
+                                            std::int32_t TrailingSpace) const {
+  std::vector<TVisualSpan> spans;
+  if (runs_.empty()) return spans;
+  const auto named = [](std::size_t index, const TVisualRun& run) {
+    QTextCharFormat format = CharFormat(run);
+    format.setForeground(QColor::fromRgb(static_cast<QRgb>(index + 1) & 0xFFFFFF));
+    return format;
+  };
+  const TLaidLine line(Compose(runs_, named), runs_.front().Font, Device, rightToLeft_);
+  if (!line.Valid()) return spans;
+  const std::int32_t origin = Origin(runs_, rightToLeft_, line.Width(), TrailingSpace);
+  TItemDevice device(spans, Device);
+  QPainter painter(&device);
+  line.Draw(painter, QPointF(origin, 0));
+  return spans;
+}
+
+}  // namespace glimra

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "glimra/platform/Types.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace glimra {
+
+// Text that a line of runs placed side by side cannot show as Qt shows it:
+// right-to-left characters, letters of a joining script, combining marks,
+// explicit direction controls or emoji. Linear in the bytes; in code page
+// 1252 no text is.
+bool NeedsTextLayout(std::string_view Text);
+
+// Whether the first strong character of the text outside the markup's tags
+// is right-to-left, as Qt::LayoutDirectionAuto decides a paragraph's
+// direction. Reads no further than that character.
+bool StartsRightToLeft(std::string_view Markup);
+
+// One run of a line as its second pass met it: its text and font, and where
+// the line renderer placed it in logical order.
+struct TVisualRun {
+  QString Text;
+  QFont Font;
+  QColor Color;
+  std::optional<QColor> Background;
+  // The run's box in logical order: Left and Right along the line; Top and
+  // Bottom its measured box (hit tests) or the bottom its line is drawn on.
+  std::int32_t Left = 0;
+  std::int32_t Right = 0;
+  std::int32_t Top = 0;
+  std::int32_t Bottom = 0;
+  std::int32_t Descent = 0;
+  bool InAnchor = false;
+  std::string Href;
+  // The entry of the link list it belongs to, or -1.
+  int Link = -1;
+  std::string Decoded;
+};
+
+// Where a run's glyphs landed: one span for each stretch of it that the
+// bidirectional order keeps together, left to right on the line.
+struct TVisualSpan {
+  std::size_t Run = 0;
+  std::int32_t Left = 0;
+  std::int32_t Right = 0;
+};
+
+// The runs of one line, laid out once over the whole line by QTextLayout
+// with a format for each run, so that the Unicode bidirectional algorithm
+// orders them, a tag inside a joined word keeps its letters joined, marks
+// stay on their bases and missing characters come from Qt's fallback fonts.
+class TVisualLine {
+ public:
+  explicit TVisualLine(bool RightToLeft) : rightToLeft_(RightToLeft) {}
+  bool RightToLeft() const { return rightToLeft_; }
+  std::vector<TVisualRun>& Runs() { return runs_; }
+  void Clear() { runs_.clear(); }
+
+  // Draws the runs in visual order. A left-to-right paragraph starts where
+  // its first run starts; a right-to-left one ends where its last run ends
+  // less TrailingSpace, the blank that a line's width leaves out.
+  void Draw(QPainter& Painter, std::int32_t TrailingSpace) const;
+  // The spans of every run as Draw places them, in one pass over the line.
+  std::vector<TVisualSpan> Spans(QPaintDevice* Device, std::int32_t TrailingSpace) const;
+
+ private:
+  bool rightToLeft_;
+  std::vector<TVisualRun> runs_;
+};
+
+}  // namespace glimra
