@@ -94,6 +94,7 @@ TVisualRun& KeepVisualRun(TLineWork& W, std::string_view Text) {
   if (W.State.Links && W.State.InAnchor && !W.State.Links->empty())
     run.Link = static_cast<int>(W.State.Links->size() - 1);
   run.Decoded = Text;
+  if (!Text.empty() && Text.back() == ' ') run.TrailingSpace = W.Canvas.TextWidth(" ");
   return run;
 }
 
@@ -223,7 +224,7 @@ void HitVisualLine(TLineWork& W) {
       if (run.Link >= 0)
         (*state.Links)[static_cast<std::size_t>(run.Link)].Text.append(run.Decoded);
   const HDC dc = W.Canvas.Handle();
-  for (const TVisualSpan& span : W.Pass.Visual->Spans(dc->Device(), W.TrailingSpace)) {
+  for (const TVisualSpan& span : W.Pass.Visual->Spans(dc->Device())) {
     if (span.Run >= runs.size()) continue;
     const TVisualRun& run = runs[span.Run];
     if (!run.InAnchor) continue;
@@ -245,9 +246,8 @@ void FinishVisualLine(TLineWork& W) {
   if (W.Line.MeasureMode) {
     HitVisualLine(W);
   } else {
-    W.Pass.Visual->Draw(W.Canvas.Handle()->Painter(), W.TrailingSpace);
+    W.Pass.Visual->Draw(W.Canvas.Handle()->Painter());
   }
-  W.Pass.Visual->Clear();
 }
 
 // Writes the per-line values back to the caller's variables on every exit,
@@ -324,6 +324,7 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
   work.Line.HitY = HitY;
   work.Line.WorkRect = Area;
 
+  if (Pass.Visual) Pass.Visual->Start(Values.LineAlignment);
   RunItems(work);
   if (Pass.Visual) FinishVisualLine(work);
 

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "glimra/platform/CodePage.h"
@@ -179,11 +180,22 @@ class TLaidLine {
   QTextLine line_;
 };
 
-std::int32_t Origin(const std::vector<TVisualRun>& runs, bool rightToLeft, qreal width,
-                    std::int32_t trailingSpace) {
-  if (!rightToLeft) return runs.front().Left;
-  const auto end = static_cast<std::int64_t>(runs.back().Right) - trailingSpace;
-  return static_cast<std::int32_t>(end - static_cast<std::int64_t>(std::ceil(width)));
+// The drawn line keeps the edge its alignment keeps: a left-aligned line
+// starts where its first run starts, a right-aligned one ends where its last
+// run ends less the blank that ends it (which a line's width leaves out),
+// and a centred one keeps the middle of the two.
+std::int32_t Origin(const std::vector<TVisualRun>& runs, std::uint8_t alignment, qreal width) {
+  const std::int64_t left = runs.front().Left;
+  const std::int64_t right = std::int64_t{runs.back().Right} - runs.back().TrailingSpace;
+  const auto wide = static_cast<std::int64_t>(std::ceil(width));
+  std::int64_t origin = left;
+  if (alignment == 1) origin = right - wide;
+  if (alignment == 2) {
+    const std::int64_t room = right - left - wide;
+    origin = left + (room >= 0 ? room / 2 : -((1 - room) / 2));
+  }
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      origin, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // A device that draws nothing and notes where each text item lands; the
@@ -199,8 +211,9 @@ class TItemEngine final : public QPaintEngine {
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     const QRgb rgb = painter()->pen().color().rgb() & 0xFFFFFF;
     if (rgb == 0) return;
-    spans_.push_back(TVisualSpan{rgb - 1, static_cast<std::int32_t>(std::lround(p.x())),
-                                 static_cast<std::int32_t>(std::lround(p.x() + item.width()))});
+    // Every pixel the item's advance touches is in its span.
+    spans_.push_back(TVisualSpan{rgb - 1, static_cast<std::int32_t>(std::floor(p.x())),
+                                 static_cast<std::int32_t>(std::ceil(p.x() + item.width()))});
   }
   Type type() const override { return QPaintEngine::User; }
 
@@ -304,7 +317,7 @@ bool StartsRightToLeft(std::string_view Markup) {
   return false;
 }
 
-void TVisualLine::Draw(QPainter& Painter, std::int32_t TrailingSpace) const {
+void TVisualLine::Draw(QPainter& Painter) const {
   if (runs_.empty()) return;
   // Sub- and superscript sit on baselines of their own: the line is drawn
   // once for each, with the other runs' ink transparent. A line has few.
@@ -324,7 +337,7 @@ void TVisualLine::Draw(QPainter& Painter, std::int32_t TrailingSpace) const {
     };
     const TLaidLine line(Compose(runs_, ink), runs_.front().Font, Painter.device(), rightToLeft_);
     if (!line.Valid()) return;
-    if (!placed) origin = Origin(runs_, rightToLeft_, line.Width(), TrailingSpace);
+    if (!placed) origin = Origin(runs_, alignment_, line.Width());
     placed = true;
     const std::int32_t y = oneBaseline ? common : baseline;
     line.Draw(Painter, QPointF(origin, y - line.Ascent()));
@@ -332,8 +345,7 @@ void TVisualLine::Draw(QPainter& Painter, std::int32_t TrailingSpace) const {
   }
 }
 
-std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device,
-                                            std::int32_t TrailingSpace) const {
+std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device) const {
   std::vector<TVisualSpan> spans;
   if (runs_.empty()) return spans;
   const auto named = [](std::size_t index, const TVisualRun& run) {
@@ -343,7 +355,7 @@ std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device,
   };
   const TLaidLine line(Compose(runs_, named), runs_.front().Font, Device, rightToLeft_);
   if (!line.Valid()) return spans;
-  const std::int32_t origin = Origin(runs_, rightToLeft_, line.Width(), TrailingSpace);
+  const std::int32_t origin = Origin(runs_, alignment_, line.Width());
   TItemDevice device(spans, Device);
   QPainter painter(&device);
   line.Draw(painter, QPointF(origin, 0));

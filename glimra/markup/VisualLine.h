@@ -41,6 +41,8 @@ struct TVisualRun {
   std::int32_t Top = 0;
   std::int32_t Bottom = 0;
   std::int32_t Descent = 0;
+  // The width of the blank that ends the run, or 0.
+  std::int32_t TrailingSpace = 0;
   bool InAnchor = false;
   std::string Href;
   // The entry of the link list it belongs to, or -1.
@@ -65,17 +67,21 @@ class TVisualLine {
   explicit TVisualLine(bool RightToLeft) : rightToLeft_(RightToLeft) {}
   bool RightToLeft() const { return rightToLeft_; }
   std::vector<TVisualRun>& Runs() { return runs_; }
-  void Clear() { runs_.clear(); }
+  // Starts a line aligned as LineAlignment says (0 left, 1 right, 2 centre).
+  void Start(std::uint8_t Alignment) {
+    runs_.clear();
+    alignment_ = Alignment;
+  }
 
-  // Draws the runs in visual order. A left-to-right paragraph starts where
-  // its first run starts; a right-to-left one ends where its last run ends
-  // less TrailingSpace, the blank that a line's width leaves out.
-  void Draw(QPainter& Painter, std::int32_t TrailingSpace) const;
+  // Draws the runs in visual order, at the edge of their logical place that
+  // the alignment keeps.
+  void Draw(QPainter& Painter) const;
   // The spans of every run as Draw places them, in one pass over the line.
-  std::vector<TVisualSpan> Spans(QPaintDevice* Device, std::int32_t TrailingSpace) const;
+  std::vector<TVisualSpan> Spans(QPaintDevice* Device) const;
 
  private:
   bool rightToLeft_;
+  std::uint8_t alignment_ = 0;
   std::vector<TVisualRun> runs_;
 };
 

@@ -1,0 +1,342 @@
+// Lines that hold right-to-left text, joining scripts, marks or emoji: drawn
+// in the visual order of the bidirectional algorithm as Qt's own text layout
+// draws them, aligned by the paragraph's direction, with hit tests and link
+// boxes on the drawn words.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "glimra/markup/RenderMarkup.h"
+#include "glimra/markup/VisualLine.h"
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/TextCache.h"
+#include "tests/markup/RenderFixture.h"
+#include "tests/support/Pictures.h"
+
+namespace glimra::test {
+namespace {
+
+constexpr std::int32_t kWidth = 400;
+constexpr std::int32_t kHeight = 24;
+
+// A part of a line's text with the format a tag gives it.
+struct TPart {
+  const char* Text;
+  bool Bold = false;
+  bool Link = false;
+  QColor Color = Qt::black;
+};
+
+class MixedDirectionTest : public RenderTest {
+ protected:
+  MixedDirectionTest() : RenderTest(kWidth, kHeight) {}
+
+  QFont CanvasFont() { return Canvas().Handle()->Current().font; }
+
+  // The baseline of a one-line panel: its line is as tall as its tallest run
+  // and its text sits on the line's bottom.
+  int Baseline(std::string_view text) {
+    const int line = std::max(LineHeight(), MeasuredHeight(text));
+    return line - Canvas().Handle()->FontFacts().Descent;
+  }
+
+  QImage Blank() {
+    QImage image = Image();
+    image.fill(Qt::white);
+    return image;
+  }
+
+  // The parts laid out by QTextLayout with a format for each, on one line,
+  // drawn with its left edge at x (or its right edge at Bounds' right for a
+  // right-to-left paragraph).
+  QImage Layout(const std::vector<TPart>& parts, bool rightToLeft, int baseline) {
+    QImage image = Blank();
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    for (const TPart& part : parts) {
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(text.size());
+      text += QString::fromUtf8(part.Text);
+      range.length = static_cast<int>(text.size()) - range.start;
+      QFont font = CanvasFont();
+      font.setBold(part.Bold);
+      font.setUnderline(part.Link);
+      range.format.setFont(font);
+      range.format.setForeground(part.Link ? QColor(Qt::blue) : part.Color);
+      formats.push_back(range);
+    }
+    QTextLayout layout(text, CanvasFont(), &image);
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    const qreal x = rightToLeft ? kWidth - std::ceil(line.naturalTextWidth()) : 1;
+    QPainter painter(&image);
+    layout.draw(&painter, QPointF(x, baseline - line.ascent()));
+    return image;
+  }
+
+  // The string as QPainter::drawText draws it, its direction found from its
+  // text, starting at x on baseline.
+  QImage DrawText(const QString& text, int x, int baseline) {
+    QImage image = Blank();
+    QPainter painter(&image);
+    painter.setFont(CanvasFont());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(x, baseline), text);
+    return image;
+  }
+
+  int NaturalWidth(const QString& text, bool rightToLeft) {
+    QImage image = Blank();
+    QTextLayout layout(text, CanvasFont(), &image);
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    return static_cast<int>(std::ceil(line.naturalTextWidth()));
+  }
+
+  QImage Rendered(std::string_view markup) {
+    Canvas().Brush().SetColor(clWhite);
+    Canvas().FillRect(Rect(0, 0, kWidth, kHeight));
+    Render(markup, Rect(0, 0, kWidth, kHeight));
+    return Image();
+  }
+
+  std::vector<TMarkupLink> Links(std::string_view markup) {
+    return MarkupLinks(Canvas(), markup, Rect(0, 0, kWidth, kHeight), nullptr, clBlue);
+  }
+};
+
+struct TPlainCase {
+  const char* Name;
+  const char* Text;
+  bool RightToLeft;
+};
+
+// Plain texts draw as drawText draws the same string, which decides the
+// direction from the text as the panel does.
+TEST_F(MixedDirectionTest, PlainTextsDrawAsDrawTextAndAsTheTextLayout) {
+  const std::vector<TPlainCase> cases = {
+      {"hebrew inside latin", "ab שלום עולם cd", false},
+      {"latin inside hebrew", "שלום abc עולם", true},
+      {"arabic with digits", "مرحبا بالعالم 123 و 45", true},
+      {"digits between hebrew words", "abc 123 שלום 456 def", false},
+      {"hebrew with punctuation", "שלום, עולם!", true},
+      {"arabic marks", "مَرْحَبًا بِكُم", true},
+      {"latin marks", "cafe\u0301 nai\u0308ve", false},
+      {"embedding", "a \u202Bשלום abc\u202C d", false},
+      {"nested embeddings", "\u202Bאבג \u202Adef \u202Bגדה\u202C ghi\u202C jkl\u202C", true},
+      {"isolate", "x \u2067שלום abc\u2069 y", false},
+      {"emoji", "ok \U0001F600 \u2713 done", false},
+  };
+  for (const TPlainCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QImage drawn = Rendered(c.Text);
+    const QString text = QString::fromUtf8(c.Text);
+    const int baseline = Baseline(c.Text);
+    const int x = c.RightToLeft ? kWidth - NaturalWidth(text, true) : 1;
+    EXPECT_EQ(DifferingPixels(drawn, DrawText(text, x, baseline)), 0);
+    EXPECT_EQ(DifferingPixels(drawn, Layout({{c.Text}}, c.RightToLeft, baseline)), 0);
+  }
+}
+
+struct TMarkupCase {
+  const char* Name;
+  const char* Markup;
+  std::vector<TPart> Parts;
+  bool RightToLeft;
+};
+
+// Markup draws as QTextLayout draws the text with a format for each tag; a
+// tag that cuts a joined word is drawn with a zero-width joiner on both sides
+// of the cut, as the whole word joins.
+TEST_F(MixedDirectionTest, MarkupDrawsAsTheTextLayoutWithFormats) {
+  const std::vector<TMarkupCase> cases = {
+      {"link inside hebrew",
+       "שלום <A href=\"x\">עולם</A> abc",
+       {{"שלום "}, {"עולם", false, true}, {" abc"}},
+       true},
+      {"hebrew link inside latin",
+       "see <A href=\"x\">שלום עולם</A> now",
+       {{"see "}, {"שלום עולם", false, true}, {" now"}},
+       false},
+      {"hebrew word cut by B", "שלו<B>ם</B> abc", {{"שלו"}, {"ם", true}, {" abc"}}, true},
+      {"arabic word cut by B",
+       "سل<B>ام</B> عليكم",
+       {{"سل\u200D"}, {"\u200Dام", true}, {" عليكم"}},
+       true},
+      {"arabic word cut by a colour",
+       "س<FONT color=\"clred\">لا</FONT>م",
+       {{"س\u200D"}, {"\u200Dلا", false, false, Qt::red}, {"م"}},
+       true},
+  };
+  for (const TMarkupCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string plain;
+    for (const TPart& part : c.Parts) plain += part.Text;
+    const QImage drawn = Rendered(c.Markup);
+    EXPECT_EQ(DifferingPixels(drawn, Layout(c.Parts, c.RightToLeft, Baseline(plain))), 0);
+  }
+}
+
+QImage Ink(const QImage& image) {
+  QImage ink(image.size(), QImage::Format_Mono);
+  ink.fill(0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ink.setPixel(x, y, 1);
+  return ink;
+}
+
+// A colour inside an Arabic word leaves the word's joined shapes as they are.
+TEST_F(MixedDirectionTest, AColourInsideAJoinedWordKeepsItsShapes) {
+  const QImage whole = Rendered("سلام");
+  const QImage cut = Rendered("س<FONT color=\"clred\">لا</FONT>م");
+  EXPECT_EQ(Ink(whole), Ink(cut));
+  EXPECT_NE(whole, cut);
+}
+
+bool Bluish(QRgb p) {
+  return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60;
+}
+
+// Every drawn pixel of a link lies in one of its boxes, and the hit test
+// finds the link there (a box's left edge is no hit, as for any run); the
+// other words' pixels find none.
+TEST_F(MixedDirectionTest, HitTestsAndLinkBoxesLandOnTheDrawnWords) {
+  const std::vector<std::string> markups = {
+      "שלום <A href=\"one\">עולם</A> abc <A href=\"two\">def</A>",
+      "see <A href=\"one\">שלום עולם</A> now",
+      "abc <A href=\"one\">مرحبا 12</A> שלום",
+      "<A href=\"one\">אבג</A> <A href=\"two\">דהו</A> xyz",
+  };
+  for (const std::string& markup : markups) {
+    SCOPED_TRACE(markup);
+    const QImage drawn = Rendered(markup);
+    const std::vector<TMarkupLink> links = Links(markup);
+    ASSERT_FALSE(links.empty());
+    int linkPixels = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const QRgb p = drawn.pixel(x, y);
+        if (p == qRgb(255, 255, 255)) continue;
+        const TMarkupLink* owner = nullptr;
+        bool onEdge = false;
+        for (const TMarkupLink& link : links)
+          for (const TRect& box : link.Boxes) {
+            if (box.Left <= x && x < box.Right && box.Top <= y && y < box.Bottom) owner = &link;
+            onEdge |= box.Left == x;
+          }
+        Render(markup, Rect(0, 0, kWidth, kHeight), HitTest, {x, y});
+        const bool hit = Render(markup, Rect(0, 0, kWidth, kHeight), HitTest, {x, y}).Hit;
+        if (!Bluish(p)) {
+          if (!hit) continue;
+          // Black ink under a hit belongs to a neighbour's overhang.
+          EXPECT_NE(owner, nullptr) << x << "," << y << " " << std::hex << p;
+          continue;
+        }
+        ++linkPixels;
+        ASSERT_NE(owner, nullptr) << x << "," << y;
+        if (onEdge && !hit) continue;
+        EXPECT_TRUE(hit) << x << "," << y;
+        EXPECT_EQ(anchorHit, owner->Href) << x << "," << y;
+      }
+    }
+    EXPECT_GT(linkPixels, 20);
+  }
+}
+
+TEST_F(MixedDirectionTest, LinksListTheirTextOnceWhateverTheirParts) {
+  const std::vector<TMarkupLink> links = Links("abc <A href=\"one\">שלום def עולם</A> xyz");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].Text, "שלום def עולם");
+  // The Latin word in the middle parts the link: the Hebrew words, and the
+  // blank after the first, which takes the direction of the Latin around it.
+  EXPECT_EQ(links[0].Boxes.size(), 4u);
+}
+
+int LeftmostInk(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+  return -1;
+}
+
+int RightmostInk(const QImage& image) {
+  for (int x = image.width(); x-- > 0;)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+  return -1;
+}
+
+// The first strong character decides, as Qt::LayoutDirectionAuto does:
+// digits, neutrals, tags and entities do not.
+TEST_F(MixedDirectionTest, TheFirstStrongCharacterDecidesTheDirection) {
+  EXPECT_TRUE(StartsRightToLeft("123 שלום abc"));
+  EXPECT_TRUE(StartsRightToLeft("<B>&amp; <FONT face=\"Arial\">مرحبا</FONT> abc"));
+  EXPECT_TRUE(StartsRightToLeft("\u2066abc\u2069 שלום"));
+  EXPECT_FALSE(StartsRightToLeft("abc שלום"));
+  EXPECT_FALSE(StartsRightToLeft("<A href=\"שלום\">x</A>"));
+  EXPECT_FALSE(StartsRightToLeft("&lt;b&gt; 12"));
+  EXPECT_FALSE(StartsRightToLeft("<B unclosed שלום"));
+}
+
+TEST_F(MixedDirectionTest, ARightToLeftParagraphStartsOnTheRightUnlessAligned) {
+  EXPECT_GT(RightmostInk(Rendered("שלום עולם")), kWidth - 4);
+  EXPECT_LT(LeftmostInk(Rendered("<P align=\"left\">שלום עולם")), 4);
+  const QImage centred = Rendered("<P align=\"center\">שלום עולם");
+  EXPECT_NEAR(LeftmostInk(centred), kWidth - 1 - RightmostInk(centred), 3);
+  EXPECT_LT(LeftmostInk(Rendered("abc שלום")), 4);
+}
+
+// A canvas that reads right to left makes every paragraph right to left:
+// Latin text starts on the right, and its neutrals follow the paragraph.
+TEST_F(MixedDirectionTest, ACanvasReadingRightToLeftMakesEveryParagraphRightToLeft) {
+  Canvas().SetTextFlags(ETO_RTLREADING);
+  const QImage drawn = Rendered("abc def!");
+  EXPECT_EQ(DifferingPixels(drawn, Layout({{"abc def!"}}, true, Baseline("abc def!"))), 0);
+  EXPECT_GT(RightmostInk(drawn), kWidth - 4);
+  Canvas().SetTextFlags(0);
+  EXPECT_LT(LeftmostInk(Rendered("abc def!")), 4);
+}
+
+TEST_F(MixedDirectionTest, OnlyTextThatNeedsItTakesTheTextLayout) {
+  EXPECT_FALSE(NeedsTextLayout("plain ASCII, digits 123 & <punctuation>"));
+  EXPECT_FALSE(NeedsTextLayout("déjà vu — «quoted» Ωmega"));
+  EXPECT_TRUE(NeedsTextLayout("x שלום"));
+  EXPECT_TRUE(NeedsTextLayout("x مرحبا"));
+  EXPECT_TRUE(NeedsTextLayout("e\u0301"));
+  EXPECT_TRUE(NeedsTextLayout("\u202Dx"));
+  EXPECT_TRUE(NeedsTextLayout("\U0001F600"));
+}
+
+TEST_F(MixedDirectionTest, RightToLeftPanelsMatchTheirReference) {
+  picture.SetSize(200, 60);
+  Canvas().Brush().SetColor(clWhite);
+  Canvas().FillRect(Rect(0, 0, 200, 60));
+  Render(
+      "שלום <B>עולם</B>, abc 123 <A href=\"x\">קישור</A><BR>"
+      "مرحبا <FONT color=\"clred\">بالعا</FONT>لم 2024<BR>"
+      "<P align=\"left\">س<B>لا</B>م ab <I>עברית</I>",
+      Rect(0, 0, 200, 60));
+  EXPECT_TRUE(MatchesReference(Image(), "markup-right-to-left"));
+}
+
+}  // namespace
+}  // namespace glimra::test
