@@ -10,6 +10,7 @@
 #include <map>
 
 #include "glimra/platform/CodePage.h"
+#include "glimra/platform/TextCache.h"
 
 namespace glimra {
 
@@ -109,6 +110,17 @@ char32_t FirstJoining(const QString& s) {
   return 0;
 }
 
+// The UTF-16 units of the combining marks that begin s.
+qsizetype LeadingMarks(const QString& s) {
+  qsizetype i = 0;
+  while (i < s.size()) {
+    const char32_t c = CodeAt(s, i);
+    if (!QChar::isMark(c)) break;
+    i += QChar::requiresSurrogates(c) ? 2 : 1;
+  }
+  return i;
+}
+
 // The line's text with one format for each run. A tag inside a joined word
 // would part its letters, since Qt shapes each format apart: a zero-width
 // joiner on both sides of the cut keeps the forms they have in the whole
@@ -136,8 +148,12 @@ TLineText Compose(const std::vector<TVisualRun>& runs, FormatFn format) {
       line.Text += kJoiner;
     }
     line.Text += run.Text;
+    // Marks that a tag parts from their base are shaped with it, in its
+    // format: Qt would set them apart on a base of their own.
+    const qsizetype marks = i > 0 && !joined ? LeadingMarks(run.Text) : 0;
+    if (marks > 0) line.Formats.back().length += static_cast<int>(marks);
     QTextLayout::FormatRange range;
-    range.start = static_cast<int>(start + (joined ? 1 : 0));
+    range.start = static_cast<int>(start + (joined ? 1 : 0) + marks);
     range.length = static_cast<int>(line.Text.size() - range.start);
     range.format = format(i, run);
     line.Formats.push_back(range);
@@ -158,6 +174,7 @@ class TLaidLine {
  public:
   TLaidLine(const TLineText& text, const QFont& font, QPaintDevice* device, bool rightToLeft)
       : layout_(text.Text, font, device) {
+    CountShapedUnits(static_cast<std::size_t>(text.Text.size()));
     QTextOption option;
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);

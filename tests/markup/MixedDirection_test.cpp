@@ -4,6 +4,7 @@
 // boxes on the drawn words.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -123,6 +124,20 @@ class MixedDirectionTest : public RenderTest {
   }
 };
 
+int LeftmostInk(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+  return -1;
+}
+
+int RightmostInk(const QImage& image) {
+  for (int x = image.width(); x-- > 0;)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+  return -1;
+}
+
 struct TPlainCase {
   const char* Name;
   const char* Text;
@@ -144,6 +159,8 @@ TEST_F(MixedDirectionTest, PlainTextsDrawAsDrawTextAndAsTheTextLayout) {
       {"nested embeddings", "\u202Bאבג \u202Adef \u202Bגדה\u202C ghi\u202C jkl\u202C", true},
       {"isolate", "x \u2067שלום abc\u2069 y", false},
       {"emoji", "ok \U0001F600 \u2713 done", false},
+      {"colour emoji", "crab \U0001F980 ok", false},
+      {"colour emoji in hebrew", "שלום \U0001F980 עולם", true},
   };
   for (const TPlainCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -154,6 +171,26 @@ TEST_F(MixedDirectionTest, PlainTextsDrawAsDrawTextAndAsTheTextLayout) {
     EXPECT_EQ(DifferingPixels(drawn, DrawText(text, x, baseline)), 0);
     EXPECT_EQ(DifferingPixels(drawn, Layout({{c.Text}}, c.RightToLeft, baseline)), 0);
   }
+}
+
+bool Coloured(QRgb p) {
+  return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80;
+}
+
+// A character the panel's font lacks comes from Qt's fallback fonts, colour
+// emoji in colour, and the line is as wide as they draw.
+TEST_F(MixedDirectionTest, ColourEmojiDrawInColourAndMeasureAsTheyDraw) {
+  if (!QFontDatabase::families().contains("Noto Color Emoji"))
+    GTEST_SKIP() << "no colour emoji font";
+  const char* text = "crab \U0001F980 ok";
+  const QImage drawn = Rendered(text);
+  int coloured = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) coloured += Coloured(drawn.pixel(x, y));
+  EXPECT_GT(coloured, 10);
+  const TResult measured = Render(text, Rect(0, 0, kWidth, kHeight), MeasureOnly);
+  EXPECT_NEAR(measured.ExtentX, NaturalWidth(QString::fromUtf8(text), false), 1);
+  EXPECT_NEAR(RightmostInk(drawn) + 1, 1 + measured.ExtentX, 2);
 }
 
 struct TMarkupCase {
@@ -195,6 +232,24 @@ TEST_F(MixedDirectionTest, MarkupDrawsAsTheTextLayoutWithFormats) {
   }
 }
 
+// Marks piled on one base are drawn as the long text they are, in pieces of
+// bounded length: only a line of bounded length is shaped whole.
+TEST_F(MixedDirectionTest, MarksPiledOnOneBaseCostInProportionToTheirNumber) {
+  std::vector<std::uint64_t> shaped;
+  for (const std::size_t marks : {std::size_t{16} << 10, std::size_t{64} << 10}) {
+    std::string text = "a";
+    for (std::size_t i = 0; i < marks; ++i) text += "\u0301";
+    ClearTextCaches();
+    const TResult r = Render(text, Rect(0, 0, kWidth, kHeight));
+    EXPECT_LE(TextCacheStats().LongestShaping, 4096u) << marks;
+    EXPECT_LE(TextCacheStats().MeasuredUnits, 2 * marks + 8192) << marks;
+    EXPECT_GT(r.ExtentY, 0);
+  }
+  // A short line of marks is laid out whole, as Qt lays it out.
+  const char* few = "a\u0301\u0302\u0303 b";
+  EXPECT_EQ(DifferingPixels(Rendered(few), DrawText(QString::fromUtf8(few), 1, Baseline(few))), 0);
+}
+
 QImage Ink(const QImage& image) {
   QImage ink(image.size(), QImage::Format_Mono);
   ink.fill(0);
@@ -210,6 +265,8 @@ TEST_F(MixedDirectionTest, AColourInsideAJoinedWordKeepsItsShapes) {
   const QImage cut = Rendered("س<FONT color=\"clred\">لا</FONT>م");
   EXPECT_EQ(Ink(whole), Ink(cut));
   EXPECT_NE(whole, cut);
+  // A mark after a tag stays on its base.
+  EXPECT_EQ(Ink(Rendered("cafe\u0301")), Ink(Rendered("cafe<FONT color=\"clred\">\u0301</FONT>")));
 }
 
 bool Bluish(QRgb p) {
@@ -269,20 +326,6 @@ TEST_F(MixedDirectionTest, LinksListTheirTextOnceWhateverTheirParts) {
   // The Latin word in the middle parts the link: the Hebrew words, and the
   // blank after the first, which takes the direction of the Latin around it.
   EXPECT_EQ(links[0].Boxes.size(), 4u);
-}
-
-int LeftmostInk(const QImage& image) {
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y)
-      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
-  return -1;
-}
-
-int RightmostInk(const QImage& image) {
-  for (int x = image.width(); x-- > 0;)
-    for (int y = 0; y < image.height(); ++y)
-      if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
-  return -1;
 }
 
 // The first strong character decides, as Qt::LayoutDirectionAuto does:
