@@ -121,6 +121,24 @@ qsizetype LeadingMarks(const QString& s) {
   return i;
 }
 
+// Runs that follow each other on the line with nothing between them: a
+// picture or an indentation parts a line into pieces, each ordered on its
+// own and kept in its place, so that no text is drawn over the picture.
+struct TPiece {
+  const TVisualRun* Runs = nullptr;
+  std::size_t Count = 0;
+  std::size_t First = 0;  // the index of its first run in the line
+};
+
+std::vector<TPiece> Pieces(const std::vector<TVisualRun>& runs) {
+  std::vector<TPiece> pieces;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i == 0 || runs[i].Left != runs[i - 1].Right) pieces.push_back({&runs[i], 0, i});
+    ++pieces.back().Count;
+  }
+  return pieces;
+}
+
 // The line's text with one format for each run. A tag inside a joined word
 // would part its letters, since Qt shapes each format apart: a zero-width
 // joiner on both sides of the cut keeps the forms they have in the whole
@@ -131,11 +149,11 @@ struct TLineText {
 };
 
 template <typename FormatFn>
-TLineText Compose(const std::vector<TVisualRun>& runs, FormatFn format) {
+TLineText Compose(TPiece piece, FormatFn format) {
   TLineText line;
   qsizetype previousStart = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const TVisualRun& run = runs[i];
+  for (std::size_t i = 0; i < piece.Count; ++i) {
+    const TVisualRun& run = piece.Runs[i];
     const qsizetype start = line.Text.size();
     bool joined = false;
     if (i > 0 && !run.Text.isEmpty() && start > previousStart) {
@@ -155,7 +173,7 @@ TLineText Compose(const std::vector<TVisualRun>& runs, FormatFn format) {
     QTextLayout::FormatRange range;
     range.start = static_cast<int>(start + (joined ? 1 : 0) + marks);
     range.length = static_cast<int>(line.Text.size() - range.start);
-    range.format = format(i, run);
+    range.format = format(piece.First + i, run);
     line.Formats.push_back(range);
     previousStart = start;
   }
@@ -201,9 +219,10 @@ class TLaidLine {
 // starts where its first run starts, a right-aligned one ends where its last
 // run ends less the blank that ends it (which a line's width leaves out),
 // and a centred one keeps the middle of the two.
-std::int32_t Origin(const std::vector<TVisualRun>& runs, std::uint8_t alignment, qreal width) {
-  const std::int64_t left = runs.front().Left;
-  const std::int64_t right = std::int64_t{runs.back().Right} - runs.back().TrailingSpace;
+std::int32_t Origin(TPiece piece, std::uint8_t alignment, qreal width) {
+  const TVisualRun& last = piece.Runs[piece.Count - 1];
+  const std::int64_t left = piece.Runs[0].Left;
+  const std::int64_t right = std::int64_t{last.Right} - last.TrailingSpace;
   const auto wide = static_cast<std::int64_t>(std::ceil(width));
   std::int64_t origin = left;
   if (alignment == 1) origin = right - wide;
@@ -281,6 +300,36 @@ class TItemDevice final : public QPaintDevice {
   const QPaintDevice* like_;
 };
 
+void DrawPiece(QPainter& Painter, const TPiece& Piece, bool rightToLeft, std::uint8_t alignment) {
+  // Sub- and superscript, and runs in fonts of other descents, sit on
+  // baselines of their own, as each run sits on the line's bottom: the piece
+  // is drawn once for each, with the other runs' ink transparent. A line has
+  // few; beyond four all share the first run's.
+  std::map<std::int32_t, int> baselines;
+  for (std::size_t i = 0; i < Piece.Count; ++i)
+    baselines.emplace(Piece.Runs[i].Bottom - Piece.Runs[i].Descent, 0);
+  const bool oneBaseline = baselines.size() == 1 || baselines.size() > 4;
+  const std::int32_t common = Piece.Runs[0].Bottom - Piece.Runs[0].Descent;
+  std::int32_t origin = 0;
+  bool placed = false;
+  for (const auto& [baseline, unused] : baselines) {
+    const auto ink = [&](std::size_t, const TVisualRun& run) {
+      const bool mine = oneBaseline || run.Bottom - run.Descent == baseline;
+      QTextCharFormat format = CharFormat(run);
+      format.setForeground(mine ? run.Color : QColor(Qt::transparent));
+      if (mine && run.Background) format.setBackground(*run.Background);
+      return format;
+    };
+    const TLaidLine line(Compose(Piece, ink), Piece.Runs[0].Font, Painter.device(), rightToLeft);
+    if (!line.Valid()) return;
+    if (!placed) origin = Origin(Piece, alignment, line.Width());
+    placed = true;
+    const std::int32_t y = oneBaseline ? common : baseline;
+    line.Draw(Painter, QPointF(origin, y - line.Ascent()));
+    if (oneBaseline) break;
+  }
+}
+
 }  // namespace
 
 bool NeedsTextLayout(std::string_view Text) {
@@ -335,47 +384,25 @@ bool StartsRightToLeft(std::string_view Markup) {
 }
 
 void TVisualLine::Draw(QPainter& Painter) const {
-  if (runs_.empty()) return;
-  // Sub- and superscript sit on baselines of their own: the line is drawn
-  // once for each, with the other runs' ink transparent. A line has few.
-  std::map<std::int32_t, int> baselines;
-  for (const TVisualRun& run : runs_) baselines.emplace(run.Bottom - run.Descent, 0);
-  const bool oneBaseline = baselines.size() == 1 || baselines.size() > 4;
-  const std::int32_t common = runs_.front().Bottom - runs_.front().Descent;
-  std::int32_t origin = 0;
-  bool placed = false;
-  for (const auto& [baseline, unused] : baselines) {
-    const auto ink = [&](std::size_t, const TVisualRun& run) {
-      const bool mine = oneBaseline || run.Bottom - run.Descent == baseline;
-      QTextCharFormat format = CharFormat(run);
-      format.setForeground(mine ? run.Color : QColor(Qt::transparent));
-      if (mine && run.Background) format.setBackground(*run.Background);
-      return format;
-    };
-    const TLaidLine line(Compose(runs_, ink), runs_.front().Font, Painter.device(), rightToLeft_);
-    if (!line.Valid()) return;
-    if (!placed) origin = Origin(runs_, alignment_, line.Width());
-    placed = true;
-    const std::int32_t y = oneBaseline ? common : baseline;
-    line.Draw(Painter, QPointF(origin, y - line.Ascent()));
-    if (oneBaseline) break;
-  }
+  for (const TPiece& piece : Pieces(runs_)) DrawPiece(Painter, piece, rightToLeft_, alignment_);
 }
 
 std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device) const {
   std::vector<TVisualSpan> spans;
-  if (runs_.empty()) return spans;
+  // The pen's colour names a run; there is room for 2^24 - 1 of them.
+  if (runs_.size() >= 0xFFFFFF) return spans;
   const auto named = [](std::size_t index, const TVisualRun& run) {
     QTextCharFormat format = CharFormat(run);
     format.setForeground(QColor::fromRgb(static_cast<QRgb>(index + 1) & 0xFFFFFF));
     return format;
   };
-  const TLaidLine line(Compose(runs_, named), runs_.front().Font, Device, rightToLeft_);
-  if (!line.Valid()) return spans;
-  const std::int32_t origin = Origin(runs_, alignment_, line.Width());
   TItemDevice device(spans, Device);
   QPainter painter(&device);
-  line.Draw(painter, QPointF(origin, 0));
+  for (const TPiece& piece : Pieces(runs_)) {
+    const TLaidLine line(Compose(piece, named), piece.Runs[0].Font, Device, rightToLeft_);
+    if (!line.Valid()) continue;
+    line.Draw(painter, QPointF(Origin(piece, alignment_, line.Width()), 0));
+  }
   return spans;
 }
 

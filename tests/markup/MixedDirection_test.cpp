@@ -250,6 +250,20 @@ TEST_F(MixedDirectionTest, MarksPiledOnOneBaseCostInProportionToTheirNumber) {
   EXPECT_EQ(DifferingPixels(Rendered(few), DrawText(QString::fromUtf8(few), 1, Baseline(few))), 0);
 }
 
+// An indentation (as a picture) parts the line: each piece is ordered on its
+// own and stays where the line renderer put it.
+TEST_F(MixedDirectionTest, AnIndentationKeepsThePiecesOfALineInPlace) {
+  const QImage drawn = Rendered("abc <IND x=\"150\">שלום עולם");
+  QImage expected = DrawText("abc ", 1, Baseline("abc"));
+  {
+    QPainter painter(&expected);
+    painter.setFont(CanvasFont());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(150, Baseline("abc")), QString::fromUtf8("שלום עולם"));
+  }
+  EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+}
+
 QImage Ink(const QImage& image) {
   QImage ink(image.size(), QImage::Format_Mono);
   ink.fill(0);
