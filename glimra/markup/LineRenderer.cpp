@@ -39,6 +39,8 @@ struct TLineWork {
   const char* TakenStart = nullptr;
   std::size_t Taken = 0;
   std::string Decoded;
+  // A link tag has been met since the last run kept for the visual order.
+  bool HrefChanged = true;
 };
 
 // A run is one word with the space that ends it, or the text up to the next
@@ -90,7 +92,13 @@ TVisualRun& KeepVisualRun(TLineWork& W, std::string_view Text) {
   if (state.bkMode == OPAQUE) run.Background = ColorToQColor(state.bkColor);
   run.Descent = dc->FontFacts().Descent;
   run.InAnchor = W.State.InAnchor;
-  if (run.InAnchor) run.Href = W.State.AnchorHref;
+  // Only a link tag changes the href: runs after the same tag share a copy.
+  if (run.InAnchor) {
+    if (W.HrefChanged || W.Pass.Visual->Hrefs().empty())
+      W.Pass.Visual->Hrefs().push_back(W.State.AnchorHref);
+    W.HrefChanged = false;
+    run.Href = W.Pass.Visual->Hrefs().size() - 1;
+  }
   if (W.State.Links && W.State.InAnchor && !W.State.Links->empty())
     run.Link = static_cast<int>(W.State.Links->size() - 1);
   run.Decoded = Text;
@@ -194,6 +202,7 @@ void ProcessTag(TLineWork& W) {
   }
   W.Line.Markup = W.Markup;
   W.Line.TagEnd = end;
+  W.HrefChanged |= IsLinkTag(W.Markup);
   ApplyTag(W.Canvas, W.State, W.Values, W.Line);
   if (W.Line.ImageDeferred) return;
   if (end != npos) {
@@ -231,7 +240,7 @@ void HitVisualLine(TLineWork& W) {
     if (span.Left < W.Line.HitX && W.Line.HitX < span.Right && run.Top < W.Line.HitY &&
         W.Line.HitY < run.Bottom) {
       W.Values.LineHit = true;
-      state.AnchorHit = run.Href;
+      state.AnchorHit = W.Pass.Visual->Hrefs()[run.Href];
     }
     if (!state.Links || run.Link < 0) continue;
     TRect box = Rect(span.Left, std::max(run.Top, state.LinkBandTop), span.Right,

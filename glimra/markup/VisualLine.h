@@ -44,7 +44,8 @@ struct TVisualRun {
   // The width of the blank that ends the run, or 0.
   std::int32_t TrailingSpace = 0;
   bool InAnchor = false;
-  std::string Href;
+  // The link's href, in the line's Hrefs.
+  std::size_t Href = 0;
   // The entry of the link list it belongs to, or -1.
   int Link = -1;
   std::string Decoded;
@@ -67,9 +68,11 @@ class TVisualLine {
   explicit TVisualLine(bool RightToLeft) : rightToLeft_(RightToLeft) {}
   bool RightToLeft() const { return rightToLeft_; }
   std::vector<TVisualRun>& Runs() { return runs_; }
+  std::vector<std::string>& Hrefs() { return hrefs_; }
   // Starts a line aligned as LineAlignment says (0 left, 1 right, 2 centre).
   void Start(std::uint8_t Alignment) {
     runs_.clear();
+    hrefs_.clear();
     alignment_ = Alignment;
   }
 
@@ -83,6 +86,7 @@ class TVisualLine {
   bool rightToLeft_;
   std::uint8_t alignment_ = 0;
   std::vector<TVisualRun> runs_;
+  std::vector<std::string> hrefs_;
 };
 
 }  // namespace glimra
