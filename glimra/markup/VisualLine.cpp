@@ -234,6 +234,12 @@ std::int32_t Origin(TPiece piece, std::uint8_t alignment, qreal width) {
       origin, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+// Text far outside any real device is not handed to Qt, whose glyph
+// positions are fixed-point numbers that overflow around 2^25.
+bool Far(std::int64_t coordinate) {
+  return coordinate > (std::int64_t{1} << 24) || coordinate < -(std::int64_t{1} << 24);
+}
+
 // A device that draws nothing and notes where each text item lands; the
 // pen's colour names the run an item belongs to.
 class TItemEngine final : public QPaintEngine {
@@ -325,6 +331,7 @@ void DrawPiece(QPainter& Painter, const TPiece& Piece, bool rightToLeft, std::ui
     if (!placed) origin = Origin(Piece, alignment, line.Width());
     placed = true;
     const std::int32_t y = oneBaseline ? common : baseline;
+    if (Far(origin) || Far(y)) return;
     line.Draw(Painter, QPointF(origin, y - line.Ascent()));
     if (oneBaseline) break;
   }
@@ -384,7 +391,11 @@ bool StartsRightToLeft(std::string_view Markup) {
 }
 
 void TVisualLine::Draw(QPainter& Painter) const {
+  // The layout sets the painter's pen and font as it draws; the device
+  // context's state stays what it was.
+  Painter.save();
   for (const TPiece& piece : Pieces(runs_)) DrawPiece(Painter, piece, rightToLeft_, alignment_);
+  Painter.restore();
 }
 
 std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device) const {
@@ -401,7 +412,8 @@ std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device) const {
   for (const TPiece& piece : Pieces(runs_)) {
     const TLaidLine line(Compose(piece, named), piece.Runs[0].Font, Device, rightToLeft_);
     if (!line.Valid()) continue;
-    line.Draw(painter, QPointF(Origin(piece, alignment_, line.Width()), 0));
+    const std::int32_t origin = Origin(piece, alignment_, line.Width());
+    if (!Far(origin)) line.Draw(painter, QPointF(origin, 0));
   }
   return spans;
 }

@@ -264,6 +264,15 @@ TEST_F(MixedDirectionTest, AnIndentationKeepsThePiecesOfALineInPlace) {
   EXPECT_EQ(DifferingPixels(drawn, expected), 0);
 }
 
+// Text pushed far past any device is not drawn, and the hit test finds no
+// link there.
+TEST_F(MixedDirectionTest, TextFarOutsideTheDeviceIsLeftOut) {
+  const char* markup = "<IND x=\"2000000000\"><A href=\"x\">שלום</A> abc";
+  EXPECT_EQ(Rendered(markup), Blank());
+  EXPECT_FALSE(Render(markup, Rect(0, 0, kWidth, kHeight), HitTest, {10, 10}).Hit);
+  EXPECT_EQ(Rendered("<P align=\"right\"><IND x=\"2147483647\">x שלום"), Blank());
+}
+
 QImage Ink(const QImage& image) {
   QImage ink(image.size(), QImage::Format_Mono);
   ink.fill(0);
