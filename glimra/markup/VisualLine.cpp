@@ -223,7 +223,7 @@ std::int32_t Origin(TPiece piece, std::uint8_t alignment, qreal width) {
   const TVisualRun& last = piece.Runs[piece.Count - 1];
   const std::int64_t left = piece.Runs[0].Left;
   const std::int64_t right = std::int64_t{last.Right} - last.TrailingSpace;
-  const auto wide = static_cast<std::int64_t>(std::ceil(width));
+  const auto wide = std::llround(width);
   std::int64_t origin = left;
   if (alignment == 1) origin = right - wide;
   if (alignment == 2) {

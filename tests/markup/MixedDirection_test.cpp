@@ -82,7 +82,7 @@ class MixedDirectionTest : public RenderTest {
     QTextLine line = layout.createLine();
     line.setNumColumns(static_cast<int>(text.size()));
     layout.endLayout();
-    const qreal x = rightToLeft ? kWidth - std::ceil(line.naturalTextWidth()) : 1;
+    const qreal x = rightToLeft ? kWidth - std::round(line.naturalTextWidth()) : 1;
     QPainter painter(&image);
     layout.draw(&painter, QPointF(x, baseline - line.ascent()));
     return image;
@@ -109,7 +109,7 @@ class MixedDirectionTest : public RenderTest {
     QTextLine line = layout.createLine();
     line.setNumColumns(static_cast<int>(text.size()));
     layout.endLayout();
-    return static_cast<int>(std::ceil(line.naturalTextWidth()));
+    return static_cast<int>(std::lround(line.naturalTextWidth()));
   }
 
   QImage Rendered(std::string_view markup) {
@@ -167,6 +167,8 @@ TEST_F(MixedDirectionTest, PlainTextsDrawAsDrawTextAndAsTheTextLayout) {
     const QImage drawn = Rendered(c.Text);
     const QString text = QString::fromUtf8(c.Text);
     const int baseline = Baseline(c.Text);
+    // A right-to-left paragraph ends on the right edge: at the width Qt
+    // lays the line out in, rounded, from it.
     const int x = c.RightToLeft ? kWidth - NaturalWidth(text, true) : 1;
     EXPECT_EQ(DifferingPixels(drawn, DrawText(text, x, baseline)), 0);
     EXPECT_EQ(DifferingPixels(drawn, Layout({{c.Text}}, c.RightToLeft, baseline)), 0);
