@@ -165,28 +165,30 @@ void Take(TLineWork& W, std::size_t Count) {
 
 // Lines break only between runs; a run as wide as the whole room, or the
 // first of a line, is placed even when it runs past the right edge.
-void FitRun(TLineWork& W, std::string_view Run) {
+bool FitRun(TLineWork& W, std::string_view Run) {
   const std::int32_t avail = WrapSub(W.Line.Area.Right, W.Line.Area.Left);
   const std::int32_t r = WrapSub(W.Line.WorkRect.Right, W.Line.WorkRect.Left);
   if (avail <= W.Values.LineWidth && avail > r) {
     W.Line.StopLine = true;
     W.Values.LineWidth = WrapSub(W.Values.LineWidth, r);
-    return;
+    return false;
   }
   Take(W, Run.size());
   W.TrailingSpace = Run.back() == ' ' ? W.Canvas.TextWidth(" ") : 0;
+  return true;
 }
 
 void ProcessRun(TLineWork& W, std::string_view Run) {
   const std::string_view text = DecodeRun(W, Run);
   ApplyRunMetrics(W, text);
-  if (!W.Pass.Complex && NeedsTextLayout(text)) W.Pass.Complex = true;
+  // Only the runs the line keeps decide how it is drawn.
+  const bool complex = !W.Pass.Complex && NeedsTextLayout(text);
   if (W.Line.MeasureMode) {
     MeasureRun(W, text);
   } else {
     DrawRun(W, text);
   }
-  FitRun(W, Run);
+  if (FitRun(W, Run) && complex) W.Pass.Complex = true;
 }
 
 bool IsLinkTag(std::string_view Markup) {

@@ -275,6 +275,20 @@ TEST_F(MixedDirectionTest, TextFarOutsideTheDeviceIsLeftOut) {
   EXPECT_EQ(Rendered("<P align=\"right\"><IND x=\"2147483647\">x שלום"), Blank());
 }
 
+// A line takes the text layout for the runs it keeps: a Latin line whose
+// next word is Hebrew and wraps is drawn as before, each run at a whole
+// pixel.
+TEST_F(MixedDirectionTest, ALineOfLatinTextStaysAsItWasWhenAHebrewWordWraps) {
+  const std::int32_t width = 1 + Measure("hello ") + Measure("wide ") + 6;
+  const auto firstLine = [&](std::string_view markup) {
+    Canvas().Brush().SetColor(clWhite);
+    Canvas().FillRect(Rect(0, 0, kWidth, kHeight));
+    Render(markup, Rect(0, 0, width, 2 * kHeight));
+    return Image().copy(0, 0, width, LineHeight());
+  };
+  EXPECT_EQ(firstLine("hello wide שלום"), firstLine("hello wide "));
+}
+
 QImage Ink(const QImage& image) {
   QImage ink(image.size(), QImage::Format_Mono);
   ink.fill(0);
