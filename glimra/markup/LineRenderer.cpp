@@ -182,7 +182,7 @@ void ProcessRun(TLineWork& W, std::string_view Run) {
   const std::string_view text = DecodeRun(W, Run);
   ApplyRunMetrics(W, text);
   // Only the runs the line keeps decide how it is drawn.
-  const bool complex = !W.Pass.Complex && NeedsTextLayout(text);
+  const bool complex = !W.Pass.Visual && !W.Pass.Complex && NeedsTextLayout(text);
   if (W.Line.MeasureMode) {
     MeasureRun(W, text);
   } else {
