@@ -1,5 +1,6 @@
 #include "glimra/markup/LineRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,7 +91,9 @@ TVisualRun& KeepVisualRun(TLineWork& W, std::string_view Text) {
   run.Font = state.font;
   run.Color = ColorToQColor(state.textColor);
   if (state.bkMode == OPAQUE) run.Background = ColorToQColor(state.bkColor);
-  run.Descent = dc->FontFacts().Descent;
+  const TFontFacts& facts = dc->FontFacts();
+  run.Descent = facts.Descent;
+  run.CellHeight = facts.Height + std::max(0, facts.Leading);
   run.InAnchor = W.State.InAnchor;
   // Only a link tag changes the href: runs after the same tag share a copy.
   if (run.InAnchor) {

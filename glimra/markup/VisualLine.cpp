@@ -306,7 +306,47 @@ class TItemDevice final : public QPaintDevice {
   const QPaintDevice* like_;
 };
 
+QTextCharFormat Named(std::size_t index, const TVisualRun& run) {
+  QTextCharFormat format = CharFormat(run);
+  format.setForeground(QColor::fromRgb(static_cast<QRgb>(index + 1) & 0xFFFFFF));
+  return format;
+}
+
+// Where the runs of a piece land, noted by drawing it once onto a device
+// that draws nothing.
+void AddSpans(std::vector<TVisualSpan>& spans, const TPiece& piece, QPaintDevice* device,
+              bool rightToLeft, std::uint8_t alignment) {
+  const TLaidLine line(Compose(piece, Named), piece.Runs[0].Font, device, rightToLeft);
+  if (!line.Valid()) return;
+  const std::int32_t origin = Origin(piece, alignment, line.Width());
+  if (Far(origin)) return;
+  TItemDevice notes(spans, device);
+  QPainter painter(&notes);
+  line.Draw(painter, QPointF(origin, 0));
+}
+
+// Text on an opaque background fills its cell as DrawTextA fills it: the
+// run's line, external leading included, up from its bottom, over each of
+// its drawn parts.
+void FillBackgrounds(QPainter& painter, const TPiece& piece, bool rightToLeft,
+                     std::uint8_t alignment) {
+  bool any = false;
+  for (std::size_t i = 0; i < piece.Count && !any; ++i) any = piece.Runs[i].Background.has_value();
+  if (!any) return;
+  std::vector<TVisualSpan> spans;
+  AddSpans(spans, piece, painter.device(), rightToLeft, alignment);
+  for (const TVisualSpan& span : spans) {
+    if (span.Run < piece.First || span.Run - piece.First >= piece.Count) continue;
+    const TVisualRun& run = piece.Runs[span.Run - piece.First];
+    if (!run.Background || Far(run.Bottom)) continue;
+    painter.fillRect(
+        QRect(span.Left, run.Bottom - run.CellHeight, span.Right - span.Left, run.CellHeight),
+        *run.Background);
+  }
+}
+
 void DrawPiece(QPainter& Painter, const TPiece& Piece, bool rightToLeft, std::uint8_t alignment) {
+  FillBackgrounds(Painter, Piece, rightToLeft, alignment);
   // Sub- and superscript, and runs in fonts of other descents, sit on
   // baselines of their own, as each run sits on the line's bottom: the piece
   // is drawn once for each, with the other runs' ink transparent. A line has
@@ -323,7 +363,6 @@ void DrawPiece(QPainter& Painter, const TPiece& Piece, bool rightToLeft, std::ui
       const bool mine = oneBaseline || run.Bottom - run.Descent == baseline;
       QTextCharFormat format = CharFormat(run);
       format.setForeground(mine ? run.Color : QColor(Qt::transparent));
-      if (mine && run.Background) format.setBackground(*run.Background);
       return format;
     };
     const TLaidLine line(Compose(Piece, ink), Piece.Runs[0].Font, Painter.device(), rightToLeft);
@@ -402,19 +441,8 @@ std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device) const {
   std::vector<TVisualSpan> spans;
   // The pen's colour names a run; there is room for 2^24 - 1 of them.
   if (runs_.size() >= 0xFFFFFF) return spans;
-  const auto named = [](std::size_t index, const TVisualRun& run) {
-    QTextCharFormat format = CharFormat(run);
-    format.setForeground(QColor::fromRgb(static_cast<QRgb>(index + 1) & 0xFFFFFF));
-    return format;
-  };
-  TItemDevice device(spans, Device);
-  QPainter painter(&device);
-  for (const TPiece& piece : Pieces(runs_)) {
-    const TLaidLine line(Compose(piece, named), piece.Runs[0].Font, Device, rightToLeft_);
-    if (!line.Valid()) continue;
-    const std::int32_t origin = Origin(piece, alignment_, line.Width());
-    if (!Far(origin)) line.Draw(painter, QPointF(origin, 0));
-  }
+  for (const TPiece& piece : Pieces(runs_))
+    AddSpans(spans, piece, Device, rightToLeft_, alignment_);
   return spans;
 }
 

@@ -41,6 +41,9 @@ struct TVisualRun {
   std::int32_t Top = 0;
   std::int32_t Bottom = 0;
   std::int32_t Descent = 0;
+  // The height of its line with external leading, which an opaque
+  // background fills.
+  std::int32_t CellHeight = 0;
   // The width of the blank that ends the run, or 0.
   std::int32_t TrailingSpace = 0;
   bool InAnchor = false;

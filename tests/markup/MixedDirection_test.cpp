@@ -289,6 +289,29 @@ TEST_F(MixedDirectionTest, ALineOfLatinTextStaysAsItWasWhenAHebrewWordWraps) {
   EXPECT_EQ(firstLine("hello wide שלום"), firstLine("hello wide "));
 }
 
+// The rows and columns that hold a colour.
+QRect Extent(const QImage& image, QRgb colour) {
+  QRect extent;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) extent |= QRect(x, y, 1, 1);
+  return extent;
+}
+
+// An opaque background fills the same cell as beside Latin text, under the
+// drawn word.
+TEST_F(MixedDirectionTest, AnOpaqueBackgroundFillsTheCellOfTheDrawnWord) {
+  const QRgb yellow = qRgb(255, 255, 0);
+  const QRect latin = Extent(Rendered("ab <FONT bgcolor=\"clyellow\">abcd</FONT> ef"), yellow);
+  const QImage drawn = Rendered("ab <FONT bgcolor=\"clyellow\">שלום</FONT> ef");
+  const QRect hebrew = Extent(drawn, yellow);
+  ASSERT_FALSE(latin.isEmpty());
+  EXPECT_EQ(hebrew.top(), latin.top());
+  EXPECT_EQ(hebrew.bottom(), latin.bottom());
+  EXPECT_NEAR(hebrew.left(), latin.left(), 1);
+  EXPECT_NEAR(hebrew.width(), NaturalWidth(QString::fromUtf8("שלום"), true), 1);
+}
+
 QImage Ink(const QImage& image) {
   QImage ink(image.size(), QImage::Format_Mono);
   ink.fill(0);
