@@ -189,6 +189,24 @@ void BM_DrawPanelFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPanelFloor)->Arg(0)->Arg(1);
 
+// A panel of mixed directions, drawn and hit-tested in visual order, beside
+// the left-to-right panel of the same shape drawn run by run.
+constexpr std::string_view kMixedPanel =
+    "שלום <B>עולם</B>, build <A href=\"x\">123</A> مرحبا <FONT color=\"clRed\">بالعا</FONT>لم";
+constexpr std::string_view kLatinPanel =
+    "hello <B>world</B>, build <A href=\"x\">123</A> marhaba <FONT color=\"clRed\">bilaa</FONT>lam";
+
+void BM_DrawMixedDirections(benchmark::State& state) {
+  const std::string_view markup = state.range(0) == 0 ? kLatinPanel : kMixedPanel;
+  TBenchCanvas canvas(400, 20);
+  TOutputs out;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        Render(canvas.Canvas(), markup, Rect(0, 0, 400, 20), {}, state.range(1) != 0, false, out));
+}
+// Arguments: left-to-right (0) or mixed (1); draw (0) or hit-test (1).
+BENCHMARK(BM_DrawMixedDirections)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
 // --- hit-testing the link ---
 
 void BM_HitTestLink(benchmark::State& state) {

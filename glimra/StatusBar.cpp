@@ -386,6 +386,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), d_(std::make_unique<
   bar.SetFormattedLinksOnly(true);
   bar.SetURLColor(clHotLight);
   bar.SetPictureReaders(prQtImages);
+  // A right-to-left widget reads every panel from the right.
+  bar.SetRightToLeftReading(layoutDirection() == Qt::RightToLeft);
   FontFromQt(bar.Font(), font());
   // Tooltips as the demonstration gives them: panel hints and link targets.
   bar.SetShowHint(true);
@@ -1262,7 +1264,11 @@ bool StatusBar::event(QEvent* e) {
       if (d_->bar) d_->bar->Invalidate();
       break;
     case QEvent::LayoutDirectionChange:
-      if (d_->bar) Contained(d_->bar.get(), [&] { d_->bar->Remake(); });
+      if (d_->bar)
+        Contained(d_->bar.get(), [&] {
+          d_->bar->SetRightToLeftReading(layoutDirection() == Qt::RightToLeft);
+          d_->bar->Remake();
+        });
       break;
     case QEvent::ChildAdded:
       // A widget added through QStatusBar's own members (QMainWindow's

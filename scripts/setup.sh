@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-color-emoji
   adwaita-icon-theme hicolor-icon-theme shared-mime-info
   libglib2.0-dev
   qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev

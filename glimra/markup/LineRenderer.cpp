@@ -1,5 +1,6 @@
 #include "glimra/markup/LineRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -7,6 +8,9 @@
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/markup/TagStep.h"
 #include "glimra/markup/Wrapping.h"
+#include "glimra/platform/CodePage.h"
+#include "glimra/platform/DeviceContext.h"
+#include "glimra/platform/TextCache.h"
 #include "glimra/platform/WinApi.h"
 
 namespace glimra {
@@ -36,6 +40,8 @@ struct TLineWork {
   const char* TakenStart = nullptr;
   std::size_t Taken = 0;
   std::string Decoded;
+  // A link tag has been met since the last run kept for the visual order.
+  bool HrefChanged = true;
 };
 
 // A run is one word with the space that ends it, or the text up to the next
@@ -73,6 +79,36 @@ int TextCount(std::string_view Text) {
   return static_cast<int>(Text.size());
 }
 
+// The run as the line's visual order needs it, with the font and colours
+// now in effect; a tab shows as a blank, as DrawTextA draws it on one line.
+TVisualRun& KeepVisualRun(TLineWork& W, std::string_view Text) {
+  const HDC dc = W.Canvas.Handle();
+  TVisualRun& run = W.Pass.Visual->Runs().emplace_back();
+  run.Text = AnsiToQString(Text);
+  for (QChar& c : run.Text)
+    if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+  const TDeviceContext::State& state = dc->Current();
+  run.Font = state.font;
+  run.Color = ColorToQColor(state.textColor);
+  if (state.bkMode == OPAQUE) run.Background = ColorToQColor(state.bkColor);
+  const TFontFacts& facts = dc->FontFacts();
+  run.Descent = facts.Descent;
+  run.CellHeight = facts.Height + std::max(0, facts.Leading);
+  run.InAnchor = W.State.InAnchor;
+  // Only a link tag changes the href: runs after the same tag share a copy.
+  if (run.InAnchor) {
+    if (W.HrefChanged || W.Pass.Visual->Hrefs().empty())
+      W.Pass.Visual->Hrefs().push_back(W.State.AnchorHref);
+    W.HrefChanged = false;
+    run.Href = W.Pass.Visual->Hrefs().size() - 1;
+  }
+  if (W.State.Links && W.State.InAnchor && !W.State.Links->empty())
+    run.Link = static_cast<int>(W.State.Links->size() - 1);
+  run.Decoded = Text;
+  if (!Text.empty() && Text.back() == ' ') run.TrailingSpace = W.Canvas.TextWidth(" ");
+  return run;
+}
+
 void MeasureRun(TLineWork& W, std::string_view Text) {
   TRect& work = W.Line.WorkRect;
   work = W.Line.Area;
@@ -80,6 +116,15 @@ void MeasureRun(TLineWork& W, std::string_view Text) {
   const std::int32_t x0 = W.Values.LineWidth;
   const std::int32_t x1 = WrapAdd(x0, WrapSub(work.Right, work.Left));
   W.Values.LineWidth = x1;
+  if (W.Pass.Visual) {
+    // Hit-tested at the line's end, where its glyphs are drawn.
+    TVisualRun& run = KeepVisualRun(W, Text);
+    run.Left = WrapAdd(work.Left, x0);
+    run.Right = WrapAdd(work.Left, x1);
+    run.Top = work.Top;
+    run.Bottom = work.Bottom;
+    return;
+  }
 
   const std::int32_t x = WrapSub(W.Line.HitX, work.Left);
   const bool inside = x0 < x && x < x1 && work.Top < W.Line.HitY && W.Line.HitY < work.Bottom;
@@ -98,9 +143,18 @@ void DrawRun(TLineWork& W, std::string_view Text) {
   if (W.State.SupActive) work.Bottom = WrapSub(work.Bottom, W.Values.SupExtra);
   if (W.State.SubActive) work.Bottom = WrapAdd(work.Bottom, W.Values.SubExtra);
   work.Bottom = WrapSub(work.Bottom, W.Values.ValignOffset);
-  const HDC dc = W.Canvas.Handle();
-  DrawTextA(dc, Text.data(), TextCount(Text), &work, kDrawFormat);
-  DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
+  if (W.Pass.Visual) {
+    // Drawn at the line's end, in visual order.
+    TVisualRun& run = KeepVisualRun(W, Text);
+    run.Left = work.Left;
+    run.Bottom = work.Bottom;
+    DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
+    run.Right = work.Right;
+  } else {
+    const HDC dc = W.Canvas.Handle();
+    DrawTextA(dc, Text.data(), TextCount(Text), &work, kDrawFormat);
+    DrawTextA(W.Canvas.Handle(), Text.data(), TextCount(Text), &work, kAdvanceFormat);
+  }
   work.Left = work.Right;
   work.Right = W.Line.Area.Right;
   work.Bottom = W.Line.Area.Bottom;
@@ -114,27 +168,30 @@ void Take(TLineWork& W, std::size_t Count) {
 
 // Lines break only between runs; a run as wide as the whole room, or the
 // first of a line, is placed even when it runs past the right edge.
-void FitRun(TLineWork& W, std::string_view Run) {
+bool FitRun(TLineWork& W, std::string_view Run) {
   const std::int32_t avail = WrapSub(W.Line.Area.Right, W.Line.Area.Left);
   const std::int32_t r = WrapSub(W.Line.WorkRect.Right, W.Line.WorkRect.Left);
   if (avail <= W.Values.LineWidth && avail > r) {
     W.Line.StopLine = true;
     W.Values.LineWidth = WrapSub(W.Values.LineWidth, r);
-    return;
+    return false;
   }
   Take(W, Run.size());
   W.TrailingSpace = Run.back() == ' ' ? W.Canvas.TextWidth(" ") : 0;
+  return true;
 }
 
 void ProcessRun(TLineWork& W, std::string_view Run) {
   const std::string_view text = DecodeRun(W, Run);
   ApplyRunMetrics(W, text);
+  // Only the runs the line keeps decide how it is drawn.
+  const bool complex = !W.Pass.Visual && !W.Pass.Complex && NeedsTextLayout(text);
   if (W.Line.MeasureMode) {
     MeasureRun(W, text);
   } else {
     DrawRun(W, text);
   }
-  FitRun(W, Run);
+  if (FitRun(W, Run) && complex) W.Pass.Complex = true;
 }
 
 bool IsLinkTag(std::string_view Markup) {
@@ -150,6 +207,7 @@ void ProcessTag(TLineWork& W) {
   }
   W.Line.Markup = W.Markup;
   W.Line.TagEnd = end;
+  W.HrefChanged |= IsLinkTag(W.Markup);
   ApplyTag(W.Canvas, W.State, W.Values, W.Line);
   if (W.Line.ImageDeferred) return;
   if (end != npos) {
@@ -167,6 +225,42 @@ void RunItems(TLineWork& W) {
     if (!run.empty()) ProcessRun(W, run);
     if (W.Line.StopLine || W.Markup.empty() || W.Markup.front() != '<') continue;
     ProcessTag(W);
+  }
+}
+
+// A hit on a run's drawn glyphs, and the boxes of links, where the visual
+// order put them; a run that the order splits has a box for each part.
+void HitVisualLine(TLineWork& W) {
+  TRenderState& state = W.State;
+  const std::vector<TVisualRun>& runs = W.Pass.Visual->Runs();
+  if (state.Links)
+    for (const TVisualRun& run : runs)
+      if (run.Link >= 0)
+        (*state.Links)[static_cast<std::size_t>(run.Link)].Text.append(run.Decoded);
+  const HDC dc = W.Canvas.Handle();
+  for (const TVisualSpan& span : W.Pass.Visual->Spans(dc->Device())) {
+    if (span.Run >= runs.size()) continue;
+    const TVisualRun& run = runs[span.Run];
+    if (!run.InAnchor) continue;
+    if (span.Left < W.Line.HitX && W.Line.HitX < span.Right && run.Top < W.Line.HitY &&
+        W.Line.HitY < run.Bottom) {
+      W.Values.LineHit = true;
+      state.AnchorHit = W.Pass.Visual->Hrefs()[run.Href];
+    }
+    if (!state.Links || run.Link < 0) continue;
+    TRect box = Rect(span.Left, std::max(run.Top, state.LinkBandTop), span.Right,
+                     std::min(run.Bottom, state.LinkBandBottom));
+    if (box.Left < box.Right && box.Top < box.Bottom)
+      (*state.Links)[static_cast<std::size_t>(run.Link)].Boxes.push_back(box);
+  }
+}
+
+void FinishVisualLine(TLineWork& W) {
+  if (W.Pass.Visual->Runs().empty()) return;
+  if (W.Line.MeasureMode) {
+    HitVisualLine(W);
+  } else {
+    W.Pass.Visual->Draw(W.Canvas.Handle()->Painter());
   }
 }
 
@@ -244,7 +338,9 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
   work.Line.HitY = HitY;
   work.Line.WorkRect = Area;
 
+  if (Pass.Visual) Pass.Visual->Start(Values.LineAlignment);
   RunItems(work);
+  if (Pass.Visual) FinishVisualLine(work);
 
   Values.LineWidth = WrapSub(Values.LineWidth, work.TrailingSpace);
   if (Values.LineWidth > State.ExtentX) State.ExtentX = Values.LineWidth;

@@ -7,6 +7,7 @@
 #include "glimra/glimra_export.h"
 #include "glimra/markup/MarkupScan.h"
 #include "glimra/markup/RenderState.h"
+#include "glimra/markup/VisualLine.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Types.h"
 
@@ -30,10 +31,17 @@ GLIMRA_EXPORT void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, T
 // searches for the next '<', ' ' and '>' and must only see views that move
 // forward; HrefBackup, when set, receives AnchorHref as it stood before the
 // pass's first link tag, and HrefSaved says whether it did.
+//
+// Complex says, after a pass, whether a run it cut holds text that needs
+// Qt's text layout (NeedsTextLayout). Visual, when set, makes a second pass
+// collect its runs in logical order and draw or hit-test them at the line's
+// end in visual order.
 struct GLIMRA_EXPORT TLinePass {
   TMarkupScan* Scan = nullptr;
   std::string* HrefBackup = nullptr;
   bool HrefSaved = false;
+  bool Complex = false;
+  TVisualLine* Visual = nullptr;
 };
 
 // The same with the per-line values in one record, as the document renderer

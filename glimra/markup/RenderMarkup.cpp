@@ -8,6 +8,7 @@
 #include "glimra/markup/LineRenderer.h"
 #include "glimra/markup/MarkupScan.h"
 #include "glimra/markup/RenderState.h"
+#include "glimra/markup/VisualLine.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/WinApi.h"
 
@@ -16,6 +17,11 @@ namespace glimra {
 namespace {
 
 std::atomic<std::uint64_t> layouts{0};
+
+// The most bytes of markup a line drawn in visual order may hold: its text
+// is shaped in one piece, and marks piled on one base cost more than their
+// number to shape.
+constexpr std::size_t kLongestOrderedLine = 4096;
 
 std::int32_t LineStep(const TLineValues& Values) {
   return WrapAdd(WrapAdd(Values.LineHeight, Values.SubExtra), Values.SupExtra);
@@ -63,7 +69,10 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
   TRect LineRect = Bounds;
   LineRect.Left = WrapAdd(LineRect.Left, 1);
   TLineValues Values;
-  Values.LineAlignment = 0;
+  State.RightToLeft = (Canvas.TextFlags() & ETO_RTLREADING) != 0 || StartsRightToLeft(Markup);
+  // A right-to-left paragraph starts on the right.
+  Values.LineAlignment = State.RightToLeft ? 1 : 0;
+  TVisualLine visual(State.RightToLeft);
   ExtentX = 0;
   ExtentY = 0;
   PlainText.clear();
@@ -101,7 +110,11 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
     if (!MeasureOnly) {
       Canvas.Font().Assign(&DrawFont);
       std::string_view replay = LineMarkup;
-      TLinePass second{&replayScan, nullptr, false};
+      // Lines that Qt's layout must order and shape are drawn by it; a
+      // line too long for one layout in bounded time is drawn run by run.
+      const bool ordered =
+          (measure.Complex || State.RightToLeft) && LineMarkup.size() <= kLongestOrderedLine;
+      TLinePass second{&replayScan, nullptr, false, false, ordered ? &visual : nullptr};
       State.Links = Links;
       State.LinkBandTop = DrawRect.Top;
       State.LinkBandBottom = DrawRect.Bottom;

@@ -49,6 +49,9 @@ struct GLIMRA_EXPORT TRenderState {
   std::int32_t ImageWidth = 0;
   std::int32_t ImageHeight = 0;
   std::int32_t EntityCursor = 0;
+  // The paragraph's direction: right to left when the canvas reads right to
+  // left (ETO_RTLREADING) or the text's first strong character is.
+  bool RightToLeft = false;
   // The faces FONT tags have named so far, in capitals (markup/TagStep).
   std::vector<std::string> Faces;
 

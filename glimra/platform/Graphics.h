@@ -190,6 +190,9 @@ class GLIMRA_EXPORT TPen : public TGraphicsObject {
 // and pen and puts them into effect on its device whenever Handle is asked
 // for; a brush changed since then also sets the device's text background
 // colour and, for a solid brush, the opaque background mode.
+// Text read from right to left (TCanvas::TextFlags).
+inline constexpr std::int32_t ETO_RTLREADING = 0x0080;
+
 class GLIMRA_EXPORT TCanvas : public TPersistent {
  public:
   TCanvas();
@@ -206,6 +209,11 @@ class GLIMRA_EXPORT TCanvas : public TPersistent {
   // Attaches the canvas to a device it does not own, or detaches it (nullptr).
   void SetHandle(HDC dc);
   bool HandleAllocated() const { return dc_ != nullptr; }
+
+  // Text flags as ExtTextOut takes them; of them the renderer reads
+  // ETO_RTLREADING, which makes every paragraph right to left.
+  std::int32_t TextFlags() const { return textFlags_; }
+  void SetTextFlags(std::int32_t flags) { textFlags_ = flags; }
 
   std::int32_t TextWidth(std::string_view text);
   // The font's cell height without external leading, the same for every
@@ -245,6 +253,7 @@ class GLIMRA_EXPORT TCanvas : public TPersistent {
   void RequiredState(unsigned parts);
 
   HDC dc_ = nullptr;
+  std::int32_t textFlags_ = 0;
   TFont font_;
   TBrush brush_;
   TPen pen_;

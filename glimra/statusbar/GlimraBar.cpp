@@ -233,6 +233,17 @@ void TGlimraBar::PicturesChanged() {
   if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
 }
 
+void TGlimraBar::SetRightToLeftReading(bool Value) {
+  if (Value == RightToLeftReading()) return;
+  const std::int32_t flags = FCanvas.TextFlags();
+  FCanvas.SetTextFlags(Value ? flags | ETO_RTLREADING : flags & ~ETO_RTLREADING);
+  // Every link moves to where the other direction draws it.
+  FLinkPanels.clear();
+  FPanelLinks.clear();
+  UpdateTabStop();
+  if (HandleAllocated()) InvalidateRect(Handle(), nullptr, true);
+}
+
 bool TGlimraBar::IsFontStored() const {
   return !FUseSystemFont && !ParentFont() && !DesktopFont();
 }

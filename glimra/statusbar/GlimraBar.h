@@ -102,6 +102,14 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   void RemovePicture(const std::string& Name);
   const TPictureSources& PictureSources() const { return FPictures; }
 
+  // Whether every panel reads right to left, as in a right-to-left widget:
+  // each formatted panel is a right-to-left paragraph that starts on the
+  // right, whatever its text (the canvas's ETO_RTLREADING). Off, a panel is
+  // right to left when its first strong character is. Neither published nor
+  // streamed; a change lays the links out again and repaints the panels.
+  bool RightToLeftReading() const { return (FCanvas.TextFlags() & ETO_RTLREADING) != 0; }
+  void SetRightToLeftReading(bool Value);
+
   // Ticks seen so far, counting 0 .. 10 and around again.
   std::int32_t TickCount() const { return FTickCount; }
 

@@ -101,7 +101,9 @@ class GLIMRA_EXPORT TGlimraPanel : public TCollectionItem {
   void SetAlignment(TAlignment Value);
   TGlimraPanelBevel Bevel() const { return FBevel; }
   void SetBevel(TGlimraPanelBevel Value);
-  // Stored and streamed; nothing reads it.
+  // Stored and streamed; nothing reads it. Every panel takes its direction
+  // as True would have it: from its bar (TGlimraBar::RightToLeftReading,
+  // which a right-to-left widget sets), else from its text.
   bool ParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool Value);
   TGlimraPanelStyle Style() const { return FStyle; }

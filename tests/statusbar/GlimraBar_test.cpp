@@ -385,6 +385,23 @@ TEST_F(BarTest, PaintsEveryKindOfPanelWithBordersAndGrip) {
   EXPECT_TRUE(test::MatchesReference(Paint(), "glimra-bar-panels"));
 }
 
+// Right-to-left panels start on the right; a bar that reads right to left
+// starts every formatted panel there, Latin text included.
+TEST_F(BarTest, PaintsRightToLeftPanels) {
+  form->SetBounds(0, 0, 560, 70);
+  bar->SetHeight(22);
+  AddPanel(150, psHTML, "שלום <B>עולם</B>, <A href=\"x\">קישור</A> 12");
+  AddPanel(150, psHTML, "مرحبا <FONT color=\"clRed\">بالعا</FONT>لم!");
+  AddPanel(150, psHTML, "Ready: <B>3</B> files.");
+  AddPanel(60, psText, "last");
+  const QImage leftToRight = Paint();
+  EXPECT_TRUE(test::MatchesReference(leftToRight, "glimra-bar-right-to-left"));
+  bar->SetRightToLeftReading(true);
+  EXPECT_TRUE(test::MatchesReference(Paint(), "glimra-bar-reading-right-to-left"));
+  bar->SetRightToLeftReading(false);
+  EXPECT_EQ(Paint(), leftToRight);
+}
+
 class LoadingBar : public TGlimraBar {
  public:
   using TGlimraBar::TGlimraBar;

@@ -170,6 +170,31 @@ TEST_F(KeyboardLinksTest, APanelWhoseMarkupFailsOffersNoLinks) {
   EXPECT_TRUE(bar->TabStop());
 }
 
+// A bar that reads right to left starts every panel on the right; its links,
+// the mouse's hit test and the focus rectangle go where the links are drawn.
+TEST_F(KeyboardLinksTest, ABarReadingRightToLeftMovesItsLinksToTheRight) {
+  const TRect panel = bar->PanelRect(0);
+  const TRect before = bar->KeyboardLinks()[0].Link.Boxes.at(0);
+  const QImage painted = form->GrabImage();
+  bar->SetRightToLeftReading(true);
+  EXPECT_TRUE(bar->RightToLeftReading());
+  EXPECT_NE(form->GrabImage(), painted) << "the panels are painted again";
+  const std::vector<TBarLink> links = bar->KeyboardLinks();
+  ASSERT_EQ(links.size(), 3u);
+  // "site and page" is one left-to-right run of a right-to-left paragraph:
+  // in its order, on the right.
+  const TRect site = links[0].Link.Boxes.at(0);
+  const TRect page = links[1].Link.Boxes.at(0);
+  EXPECT_LT(site.Right, page.Left);
+  EXPECT_GE(page.Right, panel.Right - 1);
+  EXPECT_GT(site.Left, before.Left + 20);
+  const TPoint middle{(site.Left + site.Right) / 2, (site.Top + site.Bottom) / 2};
+  EXPECT_EQ(bar->AnchorAtPoint(middle.x, middle.y), "https://example.org/");
+  bar->SetRightToLeftReading(false);
+  EXPECT_EQ(bar->KeyboardLinks()[0].Link.Boxes.at(0), before);
+  EXPECT_EQ(form->GrabImage(), painted);
+}
+
 // Whether a panel shows its link is remembered, but not past a change of what
 // its layout depends on, such as the bar's font.
 TEST_F(KeyboardLinksTest, TheTabStopFollowsTheFont) {

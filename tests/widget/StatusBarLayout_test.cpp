@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <optional>
 #include <vector>
 
 #include "glimra/StatusBar.h"
@@ -169,10 +170,15 @@ TEST_F(StatusBarLayoutTest, RightToLeftMirrorsThePanelsAndTheGrip) {
   EXPECT_LT(Grip().right(), rb.left()) << "the grip at the left";
   Paint();
   EXPECT_TRUE(PointOn(0, "first")) << "links answer where they are drawn";
+  EXPECT_TRUE(bar->control().RightToLeftReading()) << "panels read from the right";
+  const std::optional<QPoint> link = PointOn(0, "first");
+  ASSERT_TRUE(link);
+  EXPECT_GT(link->x(), ra.center().x()) << "a right-to-left paragraph stands at the right";
 
   window->setLayoutDirection(Qt::LeftToRight);
   Process();
   EXPECT_EQ(bar->panelRect(0), a);
+  EXPECT_FALSE(bar->control().RightToLeftReading());
 }
 
 // Widths as given while they fit; the space beyond goes to stretching

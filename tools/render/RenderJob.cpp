@@ -118,6 +118,7 @@ TRenderJob::TOutcome TRenderJob::Run(std::string_view Markup, bool HitTest, bool
   TOutcome outcome;
   std::string plainText;
   const TPoint hit = options_.Hit.value_or(TPoint{});
+  picture_.Canvas().SetTextFlags(options_.RightToLeft ? ETO_RTLREADING : 0);
   outcome.Hit =
       RenderMarkup(picture_.Canvas(), Markup, Rect(0, 0, options_.Size.Width, options_.Size.Height),
                    images_.get(), hit.x, hit.y, HitTest, MeasureOnly, options_.Scale.has_value(),

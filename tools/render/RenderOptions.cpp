@@ -162,6 +162,8 @@ const std::map<std::string, TOptionRule>& OptionTable() {
       {"--keep-colors",
        {false, [](TRenderOptions& o, const std::string&) { o.KeepColors = true; }}},
       {"--blink-off", {false, [](TRenderOptions& o, const std::string&) { o.BlinkOn = false; }}},
+      {"--right-to-left",
+       {false, [](TRenderOptions& o, const std::string&) { o.RightToLeft = true; }}},
       {"--scale", {true, [](TRenderOptions& o, const std::string& v) { o.Scale = ParseScale(v); }}},
   };
   return table;
@@ -255,6 +257,8 @@ Rendering:
   --cell WxH           the size of one image of the strip (with --images)
   --keep-colors        colour tags leave colours alone
   --blink-off          blinking text is in its hidden phase
+  --right-to-left      every paragraph is right to left, as in a right-to-left
+                       bar; otherwise its first strong character decides
   --scale F            draw images scaled by F
   "file://" image and background paths resolve from the working directory.
 

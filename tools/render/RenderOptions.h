@@ -44,6 +44,7 @@ struct TRenderOptions {
   std::optional<TSize> Cell;
   bool KeepColors = false;
   bool BlinkOn = true;
+  bool RightToLeft = false;
   std::optional<double> Scale;
 };
 
