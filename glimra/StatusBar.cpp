@@ -286,6 +286,14 @@ class GLIMRA_NO_EXPORT StatusBar::Bar final : public TGlimraBar {
     if (widget_ && widget_->isRightToLeft()) Params.ExStyle |= WS_EX_LAYOUTRTL;
   }
 
+  void CreateWnd() override {
+    TGlimraBar::CreateWnd();
+    // Not opaque: Qt then paints the panels wherever it paints the widget
+    // under them, so update() and repaint() reach every panel in one pass.
+    if (widget_ && HandleAllocated())
+      Handle()->Widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
+
   std::string TickedText(const TGlimraPanel& Panel, bool LockOn) override {
     if (!widget_) return TGlimraBar::TickedText(Panel, LockOn);
     // The bar's own lock texts are this widget's, translated.
@@ -1129,16 +1137,6 @@ void StatusBar::removeWidget(QWidget* widget) {
 // As QStatusBar paints: the background, a frame around each item shown,
 // and the message where the normal items were. The panels frame themselves.
 void StatusBar::paintEvent(QPaintEvent* e) {
-  // Qt leaves the bar's window out of this widget's paints; it paints the
-  // panels anew where this widget is painted.
-  Bar& bar = *d_->bar;
-  const QRect barArea =
-      e->rect().intersected(QRect(bar.Left(), bar.Top(), bar.Width(), bar.Height()));
-  if (bar.HandleAllocated() && !barArea.isEmpty()) {
-    const TRect area = Rect(barArea.left() - bar.Left(), barArea.top() - bar.Top(),
-                            barArea.right() + 1 - bar.Left(), barArea.bottom() + 1 - bar.Top());
-    InvalidateRect(bar.Handle(), &area, true);
-  }
   QPainter painter(this);
   QStyleOption option;
   option.initFrom(this);

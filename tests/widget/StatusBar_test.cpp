@@ -192,11 +192,16 @@ TEST_F(StatusBarTest, UpdateAndRepaintPaintCustomPanels) {
   ASSERT_GT(paints, 0);
   EXPECT_TRUE(bar->panelRect(custom).contains(
       given.translated(bar->control().Left(), bar->control().Top())));
-  for (const auto& call :
-       std::vector<std::function<void()>>{[this] { bar->update(); }, [this] { bar->repaint(); }}) {
+  // As for any widget: update() paints in the next round of events, and
+  // repaint() before it returns.
+  for (const auto& call : std::vector<std::function<void()>>{
+           [this] {
+             bar->update();
+             QCoreApplication::processEvents();
+           },
+           [this] { bar->repaint(); }}) {
     const int before = paints;
     call();
-    Process();
     EXPECT_GT(paints, before);
   }
   const QImage shot = Shot();
