@@ -437,8 +437,12 @@ TEST_F(StatusBarTest, TheTimerRunsOnlyWhileAPanelNeedsIt) {
   const int clock = bar->addClockPanel("hh:mm:ss", 80);
   EXPECT_TRUE(bar->control().TimerRunning());
   bar->removePanel(clock);
-  SendMessageA(bar->control().Handle(), WM_TIMER, 111, 0);
+  EXPECT_FALSE(bar->control().TimerRunning()) << "not even one more tick";
+  bar->addDatePanel("yyyy", 80);
+  EXPECT_TRUE(bar->control().TimerRunning());
+  bar->clearPanels();
   EXPECT_FALSE(bar->control().TimerRunning());
+  bar->addPanel("<b>static</b>", 80);
   bar->setPanelText(0, "<blink>now</blink>");
   EXPECT_TRUE(bar->control().TimerRunning());
   bar->setPanelText(0, "still");
