@@ -1120,7 +1120,7 @@ int StatusBar::insertPermanentWidget(int index, QWidget* widget, int stretch) {
   // The slot is an item of its own, among the normal ones or the first
   // permanent one.
   QStatusBar::insertPermanentWidget(d_->normalCount() + 1 + index, widget, stretch);
-  return d_->normalCount() + index;
+  return index;
 }
 
 void StatusBar::removeWidget(QWidget* widget) {

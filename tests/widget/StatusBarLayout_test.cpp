@@ -60,7 +60,8 @@ TEST_F(StatusBarLayoutTest, WidgetsStandBesideThePanelsNeverOverThem) {
   bar->addWidget(left);
   EXPECT_EQ(bar->insertWidget(0, first), 0);
   bar->addPermanentWidget(rightmost);
-  bar->insertPermanentWidget(0, right);
+  EXPECT_EQ(bar->insertPermanentWidget(0, right), 0) << "counted among the permanent widgets";
+  EXPECT_EQ(bar->insertPermanentWidget(2, Label("last")), 2);
   Process();
   EXPECT_LT(first->geometry().right(), left->geometry().left());
   EXPECT_LT(right->geometry().right(), rightmost->geometry().left());
