@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,9 @@ struct PanelExtra {
   QString progressFormat = QStringLiteral("%p%");
   int stretch = 0;
   bool permanent = false;
+  // As the program set it; leading and trailing sides follow the layout
+  // direction, so the panel shows its mirror in a right-to-left widget.
+  std::optional<Qt::Alignment> alignment;
 };
 
 // The part of a panel's frame around its contents.
@@ -135,6 +139,18 @@ TAlignment AlignmentOf(Qt::Alignment alignment) {
   return taLeftJustify;
 }
 
+Qt::Alignment QtAlignmentOf(TAlignment alignment) {
+  switch (alignment) {
+    case taCenter:
+      return Qt::AlignHCenter;
+    case taRightJustify:
+      return Qt::AlignRight;
+    case taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
 // QProgressBar's text for a value of a range.
 QString ProgressLabel(const QString& format, int minimum, int maximum, int value) {
   const std::int64_t steps = std::int64_t{maximum} - minimum;
@@ -185,6 +201,8 @@ struct GLIMRA_NO_EXPORT StatusBar::Private {
   explicit Private(StatusBar& owner) : q(owner) {}
 
   bool validIndex(const char* function, int index) const;
+  void mirrorAlignment(TGlimraPanel& panel);
+  void mirrorAlignments();
   TGlimraPanel& panelAt(int index) const;
   PanelExtra* extraOf(const TGlimraPanel& panel) const;
   PanelExtra& extraFor(TGlimraPanel& panel);
@@ -483,6 +501,7 @@ int StatusBar::Private::appendPanel(TGlimraPanelStyle style, const QString& text
     added.SetText(QStringToAnsi(text));
     added.SetWidth(width);
     if (setUp) setUp(added, extraFor(added));
+    mirrorAlignment(added);
     index = added.Index();
   });
   slotChanged();
@@ -602,21 +621,29 @@ int StatusBar::panelWidth(int index) const {
 
 void StatusBar::setPanelAlignment(int index, Qt::Alignment alignment) {
   if (!d_->validIndex("setPanelAlignment", index)) return;
-  const TAlignment value = AlignmentOf(QStyle::visualAlignment(layoutDirection(), alignment));
-  Contained(d_->bar.get(), [&] { d_->panelAt(index).SetAlignment(value); });
+  TGlimraPanel& panel = d_->panelAt(index);
+  d_->extraFor(panel).alignment = alignment & Qt::AlignHorizontal_Mask;
+  Contained(d_->bar.get(), [&] { d_->mirrorAlignment(panel); });
 }
 
 Qt::Alignment StatusBar::panelAlignment(int index) const {
   if (!d_->validIndex("panelAlignment", index)) return Qt::AlignLeft;
-  switch (d_->panelAt(index).Alignment()) {
-    case taCenter:
-      return Qt::AlignHCenter;
-    case taRightJustify:
-      return Qt::AlignRight;
-    case taLeftJustify:
-      break;
-  }
-  return Qt::AlignLeft;
+  const TGlimraPanel& panel = d_->panelAt(index);
+  const PanelExtra* extra = d_->extraOf(panel);
+  return extra && extra->alignment ? *extra->alignment : QtAlignmentOf(panel.Alignment());
+}
+
+// The panel shows its alignment as the layout direction reads it; one the
+// program never set is the panel's own, taken as written left to right.
+void StatusBar::Private::mirrorAlignment(TGlimraPanel& panel) {
+  PanelExtra& extra = extraFor(panel);
+  if (!extra.alignment) extra.alignment = QtAlignmentOf(panel.Alignment());
+  panel.SetAlignment(AlignmentOf(QStyle::visualAlignment(q.layoutDirection(), *extra.alignment)));
+}
+
+void StatusBar::Private::mirrorAlignments() {
+  TGlimraPanels& panels = bar->Panels();
+  for (std::int32_t i = 0; i < panels.Count(); ++i) mirrorAlignment(*panels.Items(i));
 }
 
 void StatusBar::setPanelStretch(int index, int stretch) {
@@ -730,6 +757,7 @@ bool StatusBar::loadForm(const QString& description) {
     d_->bar->SetPartBorders(false);
     d_->bar->SetFormattedLinksOnly(true);
     d_->followFont();
+    d_->mirrorAlignments();
   });
   d_->slotChanged();
   return true;
@@ -1265,6 +1293,7 @@ bool StatusBar::event(QEvent* e) {
       if (d_->bar)
         Contained(d_->bar.get(), [&] {
           d_->bar->SetRightToLeftReading(layoutDirection() == Qt::RightToLeft);
+          d_->mirrorAlignments();
           d_->bar->Remake();
         });
       break;

@@ -182,6 +182,57 @@ TEST_F(StatusBarLayoutTest, RightToLeftMirrorsThePanelsAndTheGrip) {
   EXPECT_FALSE(bar->control().RightToLeftReading());
 }
 
+// A plain panel's alignment reads as a label's does: left and right are the
+// leading and trailing sides, mirrored in a right-to-left widget unless
+// absolute, and the getter gives what was set whatever the direction.
+TEST_F(StatusBarLayoutTest, PanelAlignmentFollowsTheLayoutDirection) {
+  const int panel = bar->addTextPanel("abc", 200);
+  // Where the text stands: the column of its first and last ink.
+  const auto ink = [this, panel] {
+    const QImage shot = Shot();
+    const QRect part = bar->panelRect(panel).adjusted(3, 3, -3, -3);
+    const QColor ground = shot.pixelColor(part.left(), part.top());
+    int first = -1;
+    int last = -1;
+    for (int x = part.left(); x <= part.right(); ++x)
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        if (shot.pixelColor(x, y) != ground) {
+          if (first < 0) first = x - part.left();
+          last = x - part.left();
+        }
+    return first < 0 ? 0 : (first + last) / 2 < part.width() / 2 ? -1 : 1;
+  };
+  struct Case {
+    Qt::LayoutDirection direction;
+    std::optional<Qt::Alignment> set;
+    int side;  // -1 left, 1 right
+  };
+  const std::vector<Case> cases = {
+      {Qt::LeftToRight, std::nullopt, -1},
+      {Qt::RightToLeft, std::nullopt, 1},
+      {Qt::RightToLeft, Qt::AlignLeft, 1},
+      {Qt::RightToLeft, Qt::AlignRight, -1},
+      {Qt::RightToLeft, Qt::AlignLeft | Qt::AlignAbsolute, -1},
+      {Qt::LeftToRight, Qt::AlignRight, 1},
+      {Qt::LeftToRight, Qt::AlignLeft | Qt::AlignAbsolute, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.direction << " " << (c.set ? int(*c.set) : -1));
+    window->setLayoutDirection(c.direction);
+    Process();
+    if (c.set) {
+      bar->setPanelAlignment(panel, *c.set);
+      EXPECT_EQ(bar->panelAlignment(panel), *c.set);
+    }
+    EXPECT_EQ(ink(), c.side);
+  }
+  bar->setPanelAlignment(panel, Qt::AlignLeft);
+  window->setLayoutDirection(Qt::RightToLeft);
+  Process();
+  EXPECT_EQ(ink(), 1) << "set left to right, then mirrored";
+  EXPECT_EQ(bar->panelAlignment(panel), Qt::AlignLeft);
+}
+
 // Widths as given while they fit; the space beyond goes to stretching
 // panels, and a narrow bar shrinks them first.
 TEST_F(StatusBarLayoutTest, StretchingPanelsTakeAndGiveSpaceFirst) {
