@@ -201,6 +201,7 @@ struct GLIMRA_NO_EXPORT StatusBar::Private {
   explicit Private(StatusBar& owner) : q(owner) {}
 
   bool validIndex(const char* function, int index) const;
+  bool validProgress(const char* function, int index) const;
   void mirrorAlignment(TGlimraPanel& panel);
   void mirrorAlignments();
   TGlimraPanel& panelAt(int index) const;
@@ -463,6 +464,14 @@ bool StatusBar::Private::validIndex(const char* function, int index) const {
   return false;
 }
 
+// A progress setting for a panel of another kind would wait unseen in it.
+bool StatusBar::Private::validProgress(const char* function, int index) const {
+  if (!validIndex(function, index)) return false;
+  if (panelAt(index).Style() == psProgress) return true;
+  qWarning("glimra::StatusBar::%s: panel %d is no progress panel", function, index);
+  return false;
+}
+
 TGlimraPanel& StatusBar::Private::panelAt(int index) const {
   return *bar->Panels().Items(index);
 }
@@ -671,7 +680,7 @@ bool StatusBar::isPanelPermanent(int index) const {
 }
 
 void StatusBar::setProgressRange(int index, int minimum, int maximum) {
-  if (!d_->validIndex("setProgressRange", index)) return;
+  if (!d_->validProgress("setProgressRange", index)) return;
   Contained(d_->bar.get(), [&] {
     TProgressStyle& progress = d_->panelAt(index).Progress();
     progress.SetMin(minimum);
@@ -681,7 +690,7 @@ void StatusBar::setProgressRange(int index, int minimum, int maximum) {
 }
 
 void StatusBar::setProgress(int index, int value) {
-  if (!d_->validIndex("setProgress", index)) return;
+  if (!d_->validProgress("setProgress", index)) return;
   TProgressStyle& progress = d_->panelAt(index).Progress();
   if (value < progress.Min() || value > progress.Max()) return;
   Contained(d_->bar.get(), [&] { progress.SetPosition(value); });
@@ -693,7 +702,7 @@ int StatusBar::progress(int index) const {
 }
 
 void StatusBar::setProgressFormat(int index, const QString& format) {
-  if (!d_->validIndex("setProgressFormat", index)) return;
+  if (!d_->validProgress("setProgressFormat", index)) return;
   d_->extraFor(d_->panelAt(index)).progressFormat = format;
   Contained(d_->bar.get(), [&] { d_->bar->SyncPanel(index, false); });
 }

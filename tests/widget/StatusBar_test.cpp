@@ -84,12 +84,16 @@ TEST_F(StatusBarTest, ABadIndexWarnsOnceAndChangesNothing) {
       {"setPanelWidth", 5, [this](int i) { bar->setPanelWidth(i, 10); }},
       {"panelWidth", 5, [this](int i) { EXPECT_EQ(bar->panelWidth(i), 0); }},
       {"setPanelAlignment", 4, [this](int i) { bar->setPanelAlignment(i, Qt::AlignRight); }},
+      {"panelAlignment", 4, [this](int i) { EXPECT_EQ(bar->panelAlignment(i), Qt::AlignLeft); }},
       {"setPanelStretch", 4, [this](int i) { bar->setPanelStretch(i, 1); }},
+      {"panelStretch", -1, [this](int i) { EXPECT_EQ(bar->panelStretch(i), 0); }},
       {"setPanelPermanent", 4, [this](int i) { bar->setPanelPermanent(i, true); }},
+      {"isPanelPermanent", 2, [this](int i) { EXPECT_FALSE(bar->isPanelPermanent(i)); }},
       {"setProgressRange", 3, [this](int i) { bar->setProgressRange(i, 0, 5); }},
       {"setProgress", 3, [this](int i) { bar->setProgress(i, 5); }},
       {"progress", 3, [this](int i) { EXPECT_EQ(bar->progress(i), 0); }},
       {"setProgressFormat", 3, [this](int i) { bar->setProgressFormat(i, "%v"); }},
+      {"progressFormat", 3, [this](int i) { EXPECT_EQ(bar->progressFormat(i), QString()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +102,17 @@ TEST_F(StatusBarTest, ABadIndexWarnsOnceAndChangesNothing) {
     EXPECT_NO_THROW(c.call(c.index));
     EXPECT_EQ(warnings.Count(), 1);
     EXPECT_EQ(warnings.Messages().size(), 1u);
+  }
+  // Progress settings for a panel of another kind.
+  for (const auto& [name, call] : std::vector<std::pair<QString, std::function<void()>>>{
+           {"setProgressRange", [this] { bar->setProgressRange(0, 0, 5); }},
+           {"setProgress", [this] { bar->setProgress(0, 0); }},
+           {"setProgressFormat", [this] { bar->setProgressFormat(0, "%v"); }}}) {
+    SCOPED_TRACE(name.toStdString());
+    const WarningCounter warnings(
+        QString("glimra::StatusBar::%1: panel 0 is no progress panel").arg(name));
+    EXPECT_NO_THROW(call());
+    EXPECT_EQ(warnings.Count(), 1);
   }
   EXPECT_EQ(bar->panelCount(), 2) << "nothing changed";
   EXPECT_EQ(bar->panelText(0), QString("only"));
