@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,9 @@ struct PanelExtra {
   QString progressFormat = QStringLiteral("%p%");
   int stretch = 0;
   bool permanent = false;
+  // As the program set it; leading and trailing sides follow the layout
+  // direction, so the panel shows its mirror in a right-to-left widget.
+  std::optional<Qt::Alignment> alignment;
 };
 
 // The part of a panel's frame around its contents.
@@ -135,6 +139,18 @@ TAlignment AlignmentOf(Qt::Alignment alignment) {
   return taLeftJustify;
 }
 
+Qt::Alignment QtAlignmentOf(TAlignment alignment) {
+  switch (alignment) {
+    case taCenter:
+      return Qt::AlignHCenter;
+    case taRightJustify:
+      return Qt::AlignRight;
+    case taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
 // QProgressBar's text for a value of a range.
 QString ProgressLabel(const QString& format, int minimum, int maximum, int value) {
   const std::int64_t steps = std::int64_t{maximum} - minimum;
@@ -185,6 +201,9 @@ struct GLIMRA_NO_EXPORT StatusBar::Private {
   explicit Private(StatusBar& owner) : q(owner) {}
 
   bool validIndex(const char* function, int index) const;
+  bool validProgress(const char* function, int index) const;
+  void mirrorAlignment(TGlimraPanel& panel);
+  void mirrorAlignments();
   TGlimraPanel& panelAt(int index) const;
   PanelExtra* extraOf(const TGlimraPanel& panel) const;
   PanelExtra& extraFor(TGlimraPanel& panel);
@@ -284,6 +303,14 @@ class GLIMRA_NO_EXPORT StatusBar::Bar final : public TGlimraBar {
   void CreateParams(TCreateParams& Params) override {
     TGlimraBar::CreateParams(Params);
     if (widget_ && widget_->isRightToLeft()) Params.ExStyle |= WS_EX_LAYOUTRTL;
+  }
+
+  void CreateWnd() override {
+    TGlimraBar::CreateWnd();
+    // Not opaque: Qt then paints the panels wherever it paints the widget
+    // under them, so update() and repaint() reach every panel in one pass.
+    if (widget_ && HandleAllocated())
+      Handle()->Widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
   }
 
   std::string TickedText(const TGlimraPanel& Panel, bool LockOn) override {
@@ -437,6 +464,14 @@ bool StatusBar::Private::validIndex(const char* function, int index) const {
   return false;
 }
 
+// A progress setting for a panel of another kind would wait unseen in it.
+bool StatusBar::Private::validProgress(const char* function, int index) const {
+  if (!validIndex(function, index)) return false;
+  if (panelAt(index).Style() == psProgress) return true;
+  qWarning("glimra::StatusBar::%s: panel %d is no progress panel", function, index);
+  return false;
+}
+
 TGlimraPanel& StatusBar::Private::panelAt(int index) const {
   return *bar->Panels().Items(index);
 }
@@ -475,6 +510,7 @@ int StatusBar::Private::appendPanel(TGlimraPanelStyle style, const QString& text
     added.SetText(QStringToAnsi(text));
     added.SetWidth(width);
     if (setUp) setUp(added, extraFor(added));
+    mirrorAlignment(added);
     index = added.Index();
   });
   slotChanged();
@@ -594,21 +630,29 @@ int StatusBar::panelWidth(int index) const {
 
 void StatusBar::setPanelAlignment(int index, Qt::Alignment alignment) {
   if (!d_->validIndex("setPanelAlignment", index)) return;
-  const TAlignment value = AlignmentOf(QStyle::visualAlignment(layoutDirection(), alignment));
-  Contained(d_->bar.get(), [&] { d_->panelAt(index).SetAlignment(value); });
+  TGlimraPanel& panel = d_->panelAt(index);
+  d_->extraFor(panel).alignment = alignment & Qt::AlignHorizontal_Mask;
+  Contained(d_->bar.get(), [&] { d_->mirrorAlignment(panel); });
 }
 
 Qt::Alignment StatusBar::panelAlignment(int index) const {
   if (!d_->validIndex("panelAlignment", index)) return Qt::AlignLeft;
-  switch (d_->panelAt(index).Alignment()) {
-    case taCenter:
-      return Qt::AlignHCenter;
-    case taRightJustify:
-      return Qt::AlignRight;
-    case taLeftJustify:
-      break;
-  }
-  return Qt::AlignLeft;
+  const TGlimraPanel& panel = d_->panelAt(index);
+  const PanelExtra* extra = d_->extraOf(panel);
+  return extra && extra->alignment ? *extra->alignment : QtAlignmentOf(panel.Alignment());
+}
+
+// The panel shows its alignment as the layout direction reads it; one the
+// program never set is the panel's own, taken as written left to right.
+void StatusBar::Private::mirrorAlignment(TGlimraPanel& panel) {
+  PanelExtra& extra = extraFor(panel);
+  if (!extra.alignment) extra.alignment = QtAlignmentOf(panel.Alignment());
+  panel.SetAlignment(AlignmentOf(QStyle::visualAlignment(q.layoutDirection(), *extra.alignment)));
+}
+
+void StatusBar::Private::mirrorAlignments() {
+  TGlimraPanels& panels = bar->Panels();
+  for (std::int32_t i = 0; i < panels.Count(); ++i) mirrorAlignment(*panels.Items(i));
 }
 
 void StatusBar::setPanelStretch(int index, int stretch) {
@@ -636,7 +680,7 @@ bool StatusBar::isPanelPermanent(int index) const {
 }
 
 void StatusBar::setProgressRange(int index, int minimum, int maximum) {
-  if (!d_->validIndex("setProgressRange", index)) return;
+  if (!d_->validProgress("setProgressRange", index)) return;
   Contained(d_->bar.get(), [&] {
     TProgressStyle& progress = d_->panelAt(index).Progress();
     progress.SetMin(minimum);
@@ -646,7 +690,7 @@ void StatusBar::setProgressRange(int index, int minimum, int maximum) {
 }
 
 void StatusBar::setProgress(int index, int value) {
-  if (!d_->validIndex("setProgress", index)) return;
+  if (!d_->validProgress("setProgress", index)) return;
   TProgressStyle& progress = d_->panelAt(index).Progress();
   if (value < progress.Min() || value > progress.Max()) return;
   Contained(d_->bar.get(), [&] { progress.SetPosition(value); });
@@ -658,7 +702,7 @@ int StatusBar::progress(int index) const {
 }
 
 void StatusBar::setProgressFormat(int index, const QString& format) {
-  if (!d_->validIndex("setProgressFormat", index)) return;
+  if (!d_->validProgress("setProgressFormat", index)) return;
   d_->extraFor(d_->panelAt(index)).progressFormat = format;
   Contained(d_->bar.get(), [&] { d_->bar->SyncPanel(index, false); });
 }
@@ -722,6 +766,7 @@ bool StatusBar::loadForm(const QString& description) {
     d_->bar->SetPartBorders(false);
     d_->bar->SetFormattedLinksOnly(true);
     d_->followFont();
+    d_->mirrorAlignments();
   });
   d_->slotChanged();
   return true;
@@ -1112,7 +1157,7 @@ int StatusBar::insertPermanentWidget(int index, QWidget* widget, int stretch) {
   // The slot is an item of its own, among the normal ones or the first
   // permanent one.
   QStatusBar::insertPermanentWidget(d_->normalCount() + 1 + index, widget, stretch);
-  return d_->normalCount() + index;
+  return index;
 }
 
 void StatusBar::removeWidget(QWidget* widget) {
@@ -1129,16 +1174,6 @@ void StatusBar::removeWidget(QWidget* widget) {
 // As QStatusBar paints: the background, a frame around each item shown,
 // and the message where the normal items were. The panels frame themselves.
 void StatusBar::paintEvent(QPaintEvent* e) {
-  // Qt leaves the bar's window out of this widget's paints; it paints the
-  // panels anew where this widget is painted.
-  Bar& bar = *d_->bar;
-  const QRect barArea =
-      e->rect().intersected(QRect(bar.Left(), bar.Top(), bar.Width(), bar.Height()));
-  if (bar.HandleAllocated() && !barArea.isEmpty()) {
-    const TRect area = Rect(barArea.left() - bar.Left(), barArea.top() - bar.Top(),
-                            barArea.right() + 1 - bar.Left(), barArea.bottom() + 1 - bar.Top());
-    InvalidateRect(bar.Handle(), &area, true);
-  }
   QPainter painter(this);
   QStyleOption option;
   option.initFrom(this);
@@ -1267,6 +1302,7 @@ bool StatusBar::event(QEvent* e) {
       if (d_->bar)
         Contained(d_->bar.get(), [&] {
           d_->bar->SetRightToLeftReading(layoutDirection() == Qt::RightToLeft);
+          d_->mirrorAlignments();
           d_->bar->Remake();
         });
       break;

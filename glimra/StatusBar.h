@@ -96,8 +96,9 @@ class GLIMRA_EXPORT StatusBar : public QStatusBar {
   void setPanelWidth(int index, int width);
   // A panel's width in pixels.
   int panelWidth(int index) const;
-  // The horizontal part counts: left, right or centred (leading and trailing
-  // follow the layout direction).
+  // The horizontal part counts: left, right or centred, mirrored in a
+  // right-to-left layout unless Qt::AlignAbsolute, as for a label. Formatted
+  // panels are aligned by their markup instead.
   void setPanelAlignment(int index, Qt::Alignment alignment);
   // A panel's alignment.
   Qt::Alignment panelAlignment(int index) const;
@@ -112,7 +113,8 @@ class GLIMRA_EXPORT StatusBar : public QStatusBar {
   bool isPanelPermanent(int index) const;
 
   // As QProgressBar: a maximum below the minimum is taken as the minimum, and
-  // a value outside the range is ignored.
+  // a value outside the range is ignored. The progress setters warn and
+  // change nothing for a panel that is no progress panel.
   void setProgressRange(int index, int minimum, int maximum);
   // A progress panel's value.
   void setProgress(int index, int value);

@@ -70,7 +70,9 @@ void TDeviceContext::ApplyClip() {
 QRect TDeviceContext::VisibleArea() {
   if (!device_ || device_->width() <= 0 || device_->height() <= 0) return QRect();
   bool invertible = false;
-  const QTransform toLogical = Painter().combinedTransform().inverted(&invertible);
+  // The device transform holds the offset of a painting redirected into a
+  // picture (a render of part of a parent); the combined one does not.
+  const QTransform toLogical = Painter().deviceTransform().inverted(&invertible);
   if (!invertible) return QRect();
   // A widget's painting redirected into a picture (a grab, a render at
   // another pixel ratio) reaches the picture's pixels, which the transform

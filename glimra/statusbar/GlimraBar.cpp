@@ -349,6 +349,8 @@ void TGlimraBar::SyncPanels(bool UpdateParts, bool PushText) {
   }
   for (std::int32_t i = 0; i < count; ++i) SyncPanel(i, PushText);
   if (UpdateParts) UpdateTabStop();
+  // A timer on demand stops with the last panel that needed it, not a tick later.
+  if (UpdateParts && FTimerOnDemand) UpdateTimer();
 }
 
 std::vector<std::int32_t> TGlimraBar::LayoutParts(std::span<const std::int32_t> Widths) {

@@ -60,7 +60,8 @@ TEST_F(StatusBarLayoutTest, WidgetsStandBesideThePanelsNeverOverThem) {
   bar->addWidget(left);
   EXPECT_EQ(bar->insertWidget(0, first), 0);
   bar->addPermanentWidget(rightmost);
-  bar->insertPermanentWidget(0, right);
+  EXPECT_EQ(bar->insertPermanentWidget(0, right), 0) << "counted among the permanent widgets";
+  EXPECT_EQ(bar->insertPermanentWidget(2, Label("last")), 2);
   Process();
   EXPECT_LT(first->geometry().right(), left->geometry().left());
   EXPECT_LT(right->geometry().right(), rightmost->geometry().left());
@@ -179,6 +180,57 @@ TEST_F(StatusBarLayoutTest, RightToLeftMirrorsThePanelsAndTheGrip) {
   Process();
   EXPECT_EQ(bar->panelRect(0), a);
   EXPECT_FALSE(bar->control().RightToLeftReading());
+}
+
+// A plain panel's alignment reads as a label's does: left and right are the
+// leading and trailing sides, mirrored in a right-to-left widget unless
+// absolute, and the getter gives what was set whatever the direction.
+TEST_F(StatusBarLayoutTest, PanelAlignmentFollowsTheLayoutDirection) {
+  const int panel = bar->addTextPanel("abc", 200);
+  // Where the text stands: the column of its first and last ink.
+  const auto ink = [this, panel] {
+    const QImage shot = Shot();
+    const QRect part = bar->panelRect(panel).adjusted(3, 3, -3, -3);
+    const QColor ground = shot.pixelColor(part.left(), part.top());
+    int first = -1;
+    int last = -1;
+    for (int x = part.left(); x <= part.right(); ++x)
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        if (shot.pixelColor(x, y) != ground) {
+          if (first < 0) first = x - part.left();
+          last = x - part.left();
+        }
+    return first < 0 ? 0 : (first + last) / 2 < part.width() / 2 ? -1 : 1;
+  };
+  struct Case {
+    Qt::LayoutDirection direction;
+    std::optional<Qt::Alignment> set;
+    int side;  // -1 left, 1 right
+  };
+  const std::vector<Case> cases = {
+      {Qt::LeftToRight, std::nullopt, -1},
+      {Qt::RightToLeft, std::nullopt, 1},
+      {Qt::RightToLeft, Qt::AlignLeft, 1},
+      {Qt::RightToLeft, Qt::AlignRight, -1},
+      {Qt::RightToLeft, Qt::AlignLeft | Qt::AlignAbsolute, -1},
+      {Qt::LeftToRight, Qt::AlignRight, 1},
+      {Qt::LeftToRight, Qt::AlignLeft | Qt::AlignAbsolute, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.direction << " " << (c.set ? int(*c.set) : -1));
+    window->setLayoutDirection(c.direction);
+    Process();
+    if (c.set) {
+      bar->setPanelAlignment(panel, *c.set);
+      EXPECT_EQ(bar->panelAlignment(panel), *c.set);
+    }
+    EXPECT_EQ(ink(), c.side);
+  }
+  bar->setPanelAlignment(panel, Qt::AlignLeft);
+  window->setLayoutDirection(Qt::RightToLeft);
+  Process();
+  EXPECT_EQ(ink(), 1) << "set left to right, then mirrored";
+  EXPECT_EQ(bar->panelAlignment(panel), Qt::AlignLeft);
 }
 
 // Widths as given while they fit; the space beyond goes to stretching

@@ -226,5 +226,20 @@ TEST_F(StatusBarLookTest, PicturesDrawWithTheirTransparency) {
   EXPECT_EQ(warnings.Count(), 1) << "beyond the picture budget";
 }
 
+// A picture of part of the bar (a grab of one panel, a render of part of its
+// parent) shows what the window shows there, text and pictures included.
+TEST_F(StatusBarLookTest, AGrabOfOnePanelShowsWhatTheWindowShows) {
+  QImage picture(12, 12, QImage::Format_ARGB32);
+  picture.fill(qRgba(255, 0, 0, 255));
+  bar->addImage("red", picture);
+  bar->addPanel("first panel", 150);
+  const int second = bar->addPanel("<img src=\"red\"> <B>second</B>", 150);
+  const QImage shot = Shot();
+  const QRect part = bar->panelRect(second);
+  const QImage alone = bar->grab(part).toImage().convertToFormat(shot.format());
+  EXPECT_GE(CountColour(alone, alone.rect(), QColor(255, 0, 0)), 12 * 12);
+  EXPECT_EQ(alone, shot.copy(part));
+}
+
 }  // namespace
 }  // namespace glimra

@@ -84,12 +84,16 @@ TEST_F(StatusBarTest, ABadIndexWarnsOnceAndChangesNothing) {
       {"setPanelWidth", 5, [this](int i) { bar->setPanelWidth(i, 10); }},
       {"panelWidth", 5, [this](int i) { EXPECT_EQ(bar->panelWidth(i), 0); }},
       {"setPanelAlignment", 4, [this](int i) { bar->setPanelAlignment(i, Qt::AlignRight); }},
+      {"panelAlignment", 4, [this](int i) { EXPECT_EQ(bar->panelAlignment(i), Qt::AlignLeft); }},
       {"setPanelStretch", 4, [this](int i) { bar->setPanelStretch(i, 1); }},
+      {"panelStretch", -1, [this](int i) { EXPECT_EQ(bar->panelStretch(i), 0); }},
       {"setPanelPermanent", 4, [this](int i) { bar->setPanelPermanent(i, true); }},
+      {"isPanelPermanent", 2, [this](int i) { EXPECT_FALSE(bar->isPanelPermanent(i)); }},
       {"setProgressRange", 3, [this](int i) { bar->setProgressRange(i, 0, 5); }},
       {"setProgress", 3, [this](int i) { bar->setProgress(i, 5); }},
       {"progress", 3, [this](int i) { EXPECT_EQ(bar->progress(i), 0); }},
       {"setProgressFormat", 3, [this](int i) { bar->setProgressFormat(i, "%v"); }},
+      {"progressFormat", 3, [this](int i) { EXPECT_EQ(bar->progressFormat(i), QString()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +102,17 @@ TEST_F(StatusBarTest, ABadIndexWarnsOnceAndChangesNothing) {
     EXPECT_NO_THROW(c.call(c.index));
     EXPECT_EQ(warnings.Count(), 1);
     EXPECT_EQ(warnings.Messages().size(), 1u);
+  }
+  // Progress settings for a panel of another kind.
+  for (const auto& [name, call] : std::vector<std::pair<QString, std::function<void()>>>{
+           {"setProgressRange", [this] { bar->setProgressRange(0, 0, 5); }},
+           {"setProgress", [this] { bar->setProgress(0, 0); }},
+           {"setProgressFormat", [this] { bar->setProgressFormat(0, "%v"); }}}) {
+    SCOPED_TRACE(name.toStdString());
+    const WarningCounter warnings(
+        QString("glimra::StatusBar::%1: panel 0 is no progress panel").arg(name));
+    EXPECT_NO_THROW(call());
+    EXPECT_EQ(warnings.Count(), 1);
   }
   EXPECT_EQ(bar->panelCount(), 2) << "nothing changed";
   EXPECT_EQ(bar->panelText(0), QString("only"));
@@ -192,11 +207,16 @@ TEST_F(StatusBarTest, UpdateAndRepaintPaintCustomPanels) {
   ASSERT_GT(paints, 0);
   EXPECT_TRUE(bar->panelRect(custom).contains(
       given.translated(bar->control().Left(), bar->control().Top())));
-  for (const auto& call :
-       std::vector<std::function<void()>>{[this] { bar->update(); }, [this] { bar->repaint(); }}) {
+  // As for any widget: update() paints in the next round of events, and
+  // repaint() before it returns.
+  for (const auto& call : std::vector<std::function<void()>>{
+           [this] {
+             bar->update();
+             QCoreApplication::processEvents();
+           },
+           [this] { bar->repaint(); }}) {
     const int before = paints;
     call();
-    Process();
     EXPECT_GT(paints, before);
   }
   const QImage shot = Shot();
@@ -432,8 +452,12 @@ TEST_F(StatusBarTest, TheTimerRunsOnlyWhileAPanelNeedsIt) {
   const int clock = bar->addClockPanel("hh:mm:ss", 80);
   EXPECT_TRUE(bar->control().TimerRunning());
   bar->removePanel(clock);
-  SendMessageA(bar->control().Handle(), WM_TIMER, 111, 0);
+  EXPECT_FALSE(bar->control().TimerRunning()) << "not even one more tick";
+  bar->addDatePanel("yyyy", 80);
+  EXPECT_TRUE(bar->control().TimerRunning());
+  bar->clearPanels();
   EXPECT_FALSE(bar->control().TimerRunning());
+  bar->addPanel("<b>static</b>", 80);
   bar->setPanelText(0, "<blink>now</blink>");
   EXPECT_TRUE(bar->control().TimerRunning());
   bar->setPanelText(0, "still");
