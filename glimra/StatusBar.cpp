@@ -62,6 +62,10 @@ struct PanelExtra {
   // As the program set it; leading and trailing sides follow the layout
   // direction, so the panel shows its mirror in a right-to-left widget.
   std::optional<Qt::Alignment> alignment;
+  // A formatted panel aligned by the program shows its markup after this
+  // paragraph tag, which panelText leaves out.
+  bool alignedByProgram = false;
+  std::string alignTag;
 };
 
 // The part of a panel's frame around its contents.
@@ -203,6 +207,7 @@ struct GLIMRA_NO_EXPORT StatusBar::Private {
   bool validIndex(const char* function, int index) const;
   bool validProgress(const char* function, int index) const;
   void mirrorAlignment(TGlimraPanel& panel);
+  void alignMarkup(TGlimraPanel& panel, PanelExtra& extra, Qt::Alignment visual);
   void mirrorAlignments();
   TGlimraPanel& panelAt(int index) const;
   PanelExtra* extraOf(const TGlimraPanel& panel) const;
@@ -571,12 +576,20 @@ int StatusBar::addCustomPanel(int width, PaintFunction paint) {
 
 void StatusBar::setPanelText(int index, const QString& text) {
   if (!d_->validIndex("setPanelText", index)) return;
-  Contained(d_->bar.get(), [&] { d_->panelAt(index).SetText(QStringToAnsi(text)); });
+  TGlimraPanel& panel = d_->panelAt(index);
+  const PanelExtra* extra = d_->extraOf(panel);
+  const std::string tag = extra && panel.Style() == psHTML ? extra->alignTag : std::string();
+  Contained(d_->bar.get(), [&] { panel.SetText(tag + QStringToAnsi(text)); });
 }
 
 QString StatusBar::panelText(int index) const {
   if (!d_->validIndex("panelText", index)) return QString();
-  return AnsiToQString(d_->panelAt(index).Text());
+  const TGlimraPanel& panel = d_->panelAt(index);
+  std::string_view text = panel.Text();
+  if (const PanelExtra* extra = d_->extraOf(panel);
+      extra && !extra->alignTag.empty() && text.starts_with(extra->alignTag))
+    text.remove_prefix(extra->alignTag.size());
+  return AnsiToQString(text);
 }
 
 int StatusBar::panelCount() const {
@@ -631,7 +644,9 @@ int StatusBar::panelWidth(int index) const {
 void StatusBar::setPanelAlignment(int index, Qt::Alignment alignment) {
   if (!d_->validIndex("setPanelAlignment", index)) return;
   TGlimraPanel& panel = d_->panelAt(index);
-  d_->extraFor(panel).alignment = alignment & Qt::AlignHorizontal_Mask;
+  PanelExtra& extra = d_->extraFor(panel);
+  extra.alignment = alignment & Qt::AlignHorizontal_Mask;
+  extra.alignedByProgram = true;
   Contained(d_->bar.get(), [&] { d_->mirrorAlignment(panel); });
 }
 
@@ -647,7 +662,23 @@ Qt::Alignment StatusBar::panelAlignment(int index) const {
 void StatusBar::Private::mirrorAlignment(TGlimraPanel& panel) {
   PanelExtra& extra = extraFor(panel);
   if (!extra.alignment) extra.alignment = QtAlignmentOf(panel.Alignment());
-  panel.SetAlignment(AlignmentOf(QStyle::visualAlignment(q.layoutDirection(), *extra.alignment)));
+  const Qt::Alignment visual = QStyle::visualAlignment(q.layoutDirection(), *extra.alignment);
+  panel.SetAlignment(AlignmentOf(visual));
+  if (panel.Style() == psHTML && extra.alignedByProgram) alignMarkup(panel, extra, visual);
+}
+
+// Markup aligns its lines with paragraph tags, so a formatted panel's
+// alignment is one before its text: drawing, hit tests and the keyboard's
+// links all read it there, and markup of the program's own still wins.
+void StatusBar::Private::alignMarkup(TGlimraPanel& panel, PanelExtra& extra, Qt::Alignment visual) {
+  std::string text = panel.Text();
+  if (!extra.alignTag.empty() && text.starts_with(extra.alignTag))
+    text.erase(0, extra.alignTag.size());
+  const char* side = visual & Qt::AlignRight     ? "right"
+                     : visual & Qt::AlignHCenter ? "center"
+                                                 : "left";
+  extra.alignTag = std::string("<P align=\"") + side + "\">";
+  panel.SetText(extra.alignTag + text);
 }
 
 void StatusBar::Private::mirrorAlignments() {

@@ -97,8 +97,8 @@ class GLIMRA_EXPORT StatusBar : public QStatusBar {
   // A panel's width in pixels.
   int panelWidth(int index) const;
   // The horizontal part counts: left, right or centred, mirrored in a
-  // right-to-left layout unless Qt::AlignAbsolute, as for a label. Formatted
-  // panels are aligned by their markup instead.
+  // right-to-left layout unless Qt::AlignAbsolute, as for a label. A
+  // formatted panel's own <P align> tags still win where they stand.
   void setPanelAlignment(int index, Qt::Alignment alignment);
   // A panel's alignment.
   Qt::Alignment panelAlignment(int index) const;

@@ -185,8 +185,12 @@ TEST_F(StatusBarLayoutTest, RightToLeftMirrorsThePanelsAndTheGrip) {
 // A plain panel's alignment reads as a label's does: left and right are the
 // leading and trailing sides, mirrored in a right-to-left widget unless
 // absolute, and the getter gives what was set whatever the direction.
-TEST_F(StatusBarLayoutTest, PanelAlignmentFollowsTheLayoutDirection) {
-  const int panel = bar->addTextPanel("abc", 200);
+class StatusBarAlignmentTest : public StatusBarLayoutTest,
+                               public testing::WithParamInterface<bool> {};
+
+TEST_P(StatusBarAlignmentTest, PanelAlignmentFollowsTheLayoutDirection) {
+  const bool formatted = GetParam();
+  const int panel = formatted ? bar->addPanel("<B>abc</B>", 200) : bar->addTextPanel("abc", 200);
   // Where the text stands: the column of its first and last ink.
   const auto ink = [this, panel] {
     const QImage shot = Shot();
@@ -231,7 +235,13 @@ TEST_F(StatusBarLayoutTest, PanelAlignmentFollowsTheLayoutDirection) {
   Process();
   EXPECT_EQ(ink(), 1) << "set left to right, then mirrored";
   EXPECT_EQ(bar->panelAlignment(panel), Qt::AlignLeft);
+  EXPECT_EQ(bar->panelText(panel), formatted ? "<B>abc</B>" : "abc");
+  bar->setPanelText(panel, formatted ? "<I>abc</I>" : "abc");
+  EXPECT_EQ(ink(), 1) << "a new text keeps the alignment";
+  EXPECT_EQ(bar->panelText(panel), formatted ? "<I>abc</I>" : "abc");
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndFormatted, StatusBarAlignmentTest, testing::Bool());
 
 // Widths as given while they fit; the space beyond goes to stretching
 // panels, and a narrow bar shrinks them first.
