@@ -309,6 +309,95 @@ TEST_F(MixedDirectionTest, AnIndentationKeepsThePiecesOfALineInPlace) {
   EXPECT_EQ(DifferingPixels(drawn, expected), 0);
 }
 
+bool OfThePicture(QRgb p) {
+  const QRgb rgb = p & 0xFFFFFF;
+  return rgb == 0xFFDC00 || rgb == 0x000080 || rgb == 0xFF0000;
+}
+
+// The columns of the picture's pixels, and of the text's left and right of
+// them.
+struct TInkColumns {
+  QRect Picture;
+  int TextLeftOf = 0;
+  int TextRightOf = 0;
+  int LeftmostText = -1;
+  int RightmostText = -1;
+};
+
+TInkColumns InkColumns(const QImage& image) {
+  TInkColumns ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (OfThePicture(image.pixel(x, y))) ink.Picture |= QRect(x, y, 1, 1);
+  for (int x = 0; x < image.width(); ++x) {
+    bool text = false;
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb p = image.pixel(x, y);
+      text |= p != qRgb(255, 255, 255) && !OfThePicture(p);
+    }
+    if (!text || (x >= ink.Picture.left() && x <= ink.Picture.right())) continue;
+    if (ink.LeftmostText < 0) ink.LeftmostText = x;
+    ink.RightmostText = x;
+    (x < ink.Picture.left() ? ink.TextLeftOf : ink.TextRightOf) += 1;
+  }
+  return ink;
+}
+
+struct TPictureCase {
+  const char* Name;
+  const char* Markup;
+  // The text that the order puts right of the picture, and left of it.
+  const char* Right;
+  const char* Left;
+};
+
+// A picture in a right-to-left line is ordered with its text, as a neutral
+// character of its width: the first picture of a Hebrew line stands on the
+// right, one between Hebrew words between them, one in a run of Latin text
+// inside it, and the line keeps its width.
+TEST_F(MixedDirectionTest, APictureInARightToLeftLineIsOrderedWithItsText) {
+  const std::vector<TPictureCase> cases = {
+      {"between hebrew words", "שלום <IMG src=\"res://SAMPLE\"> עולם abc", "שלום ", " עולם abc"},
+      {"first", "<IMG src=\"res://SAMPLE\"> שלום עולם", "", " שלום עולם"},
+      {"last", "שלום עולם <IMG src=\"res://SAMPLE\">", "שלום עולם ", ""},
+      {"last, right after a word", "שלום עולם<IMG src=\"res://SAMPLE\">", "שלום עולם", ""},
+      {"inside latin", "שלום abc <IMG src=\"res://SAMPLE\"> def", "def שלום", "abc "},
+  };
+  for (const TPictureCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TInkColumns ink = InkColumns(Rendered(c.Markup));
+    ASSERT_EQ(ink.Picture.width(), 16);
+    EXPECT_NEAR(ink.TextRightOf, *c.Right ? InkColumns(Rendered(c.Right)).TextRightOf : 0, 1);
+    EXPECT_NEAR(ink.TextLeftOf, *c.Left ? InkColumns(Rendered(c.Left)).TextRightOf : 0, 1);
+    // The line ends on the right edge, picture or text.
+    EXPECT_GE(std::max(ink.Picture.right(), ink.RightmostText), kWidth - 3);
+  }
+  // Left to right, a picture stays where it was laid out.
+  const TInkColumns latin = InkColumns(Rendered("abc <IMG src=\"res://SAMPLE\"> שלום"));
+  EXPECT_NEAR(latin.Picture.left(), 1 + Measure("abc "), 1);
+}
+
+// The hit test and the link boxes find a linked picture where the order
+// drew it.
+TEST_F(MixedDirectionTest, ALinkedPictureInARightToLeftLineAnswersWhereItIsDrawn) {
+  const std::string markup = "שלום <A href=\"pic\"><IMG src=\"res://SAMPLE\"></A> עולם abc";
+  const QRect picture = InkColumns(Rendered(markup)).Picture;
+  ASSERT_EQ(picture.width(), 16);
+  const TPoint centre{picture.center().x(), picture.center().y()};
+  EXPECT_TRUE(Render(markup, Rect(0, 0, kWidth, kHeight), HitTest, centre).Hit);
+  EXPECT_EQ(anchorHit, "pic");
+  const std::vector<TMarkupLink> links = Links(markup);
+  ASSERT_EQ(links.size(), 1u);
+  ASSERT_FALSE(links[0].Boxes.empty());
+  const TRect box = links[0].Boxes[0];
+  EXPECT_LE(box.Left, picture.left());
+  EXPECT_GT(box.Right, picture.right());
+  // The words beside it are no link.
+  EXPECT_FALSE(Render(markup, Rect(0, 0, kWidth, kHeight), HitTest,
+                      {picture.right() + 8, picture.center().y()})
+                   .Hit);
+}
+
 // Text pushed far past any device is not drawn, and the hit test finds no
 // link there.
 TEST_F(MixedDirectionTest, TextFarOutsideTheDeviceIsLeftOut) {
