@@ -377,6 +377,33 @@ TEST_F(MixedDirectionTest, APictureInARightToLeftLineIsOrderedWithItsText) {
   EXPECT_NEAR(latin.Picture.left(), 1 + Measure("abc "), 1);
 }
 
+// The right edge of the ink in rows [top, bottom).
+int RightmostInkIn(const QImage& image, int top, int bottom) {
+  return RightmostInk(image.copy(0, top, image.width(), bottom - top));
+}
+
+// An indentation in a right-to-left panel is measured from the right: the
+// labels stand on the right edge and the values after them end on one
+// column.
+TEST_F(MixedDirectionTest, AnIndentationInARightToLeftPanelCountsFromTheRight) {
+  picture.SetSize(kWidth, 2 * kHeight);
+  Canvas().Brush().SetColor(clWhite);
+  Canvas().FillRect(Rect(0, 0, kWidth, 2 * kHeight));
+  Render("שם:<IND x=\"100\">ערך<BR>סוג ארוך:<IND x=\"100\">שורה ארוכה יותר",
+         Rect(0, 0, kWidth, 2 * kHeight));
+  const QImage drawn = Image();
+  const int line = LineHeight();
+  for (const int top : {0, line}) {
+    SCOPED_TRACE(top);
+    const QImage row = drawn.copy(0, top, kWidth, line);
+    EXPECT_GT(RightmostInk(row), kWidth - 5) << "the label on the right edge";
+    // The value ends where the indentation starts, 100 from the right.
+    const QImage value = row.copy(0, 0, kWidth - 60, line);
+    EXPECT_NEAR(RightmostInk(value), kWidth - 100, 3);
+  }
+  EXPECT_EQ(RightmostInkIn(drawn, 0, line) - RightmostInkIn(drawn, line, 2 * line), 0);
+}
+
 // The hit test and the link boxes find a linked picture where the order
 // drew it.
 TEST_F(MixedDirectionTest, ALinkedPictureInARightToLeftLineAnswersWhereItIsDrawn) {
