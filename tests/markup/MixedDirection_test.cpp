@@ -508,6 +508,8 @@ TEST_F(MixedDirectionTest, HitTestsAndLinkBoxesLandOnTheDrawnWords) {
       "סל<A href=\"one\">ם</A> \u2067<A href=\"two\">xyz אבג</A>\u2069 ok",
       "<B>שלום</B> <A href=\"one\"><B>עו</B>לם</A> 12",
       "س<A href=\"one\">لا</A>م عليكم",
+      "שלום <A href=\"one\">\U0001F980 עולם</A> abc",
+      "שלום <FONT size=\"12\"><A href=\"one\">גדול</A></FONT> קטן",
   };
   for (const std::string& markup : markups) {
     SCOPED_TRACE(markup);
