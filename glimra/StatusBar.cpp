@@ -663,7 +663,13 @@ void StatusBar::Private::mirrorAlignment(TGlimraPanel& panel) {
   PanelExtra& extra = extraFor(panel);
   if (!extra.alignment) extra.alignment = QtAlignmentOf(panel.Alignment());
   const Qt::Alignment visual = QStyle::visualAlignment(q.layoutDirection(), *extra.alignment);
-  panel.SetAlignment(AlignmentOf(visual));
+  // A right-to-left status window mirrors the texts it draws itself, so it
+  // is given the side whose mirror shows where the panel should.
+  const TAlignment shown = AlignmentOf(visual);
+  const bool mirrored = q.layoutDirection() == Qt::RightToLeft;
+  panel.SetAlignment(!mirrored || shown == taCenter ? shown
+                     : shown == taLeftJustify       ? taRightJustify
+                                                    : taLeftJustify);
   if (panel.Style() == psHTML && extra.alignedByProgram) alignMarkup(panel, extra, visual);
 }
 

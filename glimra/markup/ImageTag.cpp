@@ -212,11 +212,19 @@ void StretchBlendBitmap(TCanvas& Canvas, const TRect& Rect, const QImage& Pictur
   painter.drawImage(target, picture, QRectF(picture.rect()));
 }
 
+// How far the line's order moves a picture laid out at x: in a
+// right-to-left line it stands where its stretch of the line was put.
+std::int32_t OrderShift(const TRenderState& State, std::int32_t x) {
+  for (const TVisualGap& gap : State.Gaps)
+    if (gap.Left <= x && x < gap.Right) return WrapSub(gap.Place, gap.Left);
+  return 0;
+}
+
 // The hit area is the picture's unscaled width from where it stands.
-void HitTest(TImageStep& step) {
+void HitTest(TImageStep& step, std::int32_t shift) {
   if (!step.State.InAnchor) return;
   const std::int32_t x = WrapSub(step.Line.HitX, step.Line.Area.Left);
-  const std::int32_t left = step.Values.LineWidth;
+  const std::int32_t left = WrapAdd(step.Values.LineWidth, shift);
   const std::int32_t right = WrapAdd(left, step.State.ImageWidth);
   const TRect& work = step.Line.WorkRect;
   if (left < x && x < right && work.Top < step.Line.HitY && step.Line.HitY < work.Bottom) {
@@ -263,6 +271,12 @@ void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TL
   std::string source(AttributeValueOrNext(attributes, "src", 1));
   State.ImageWidth = 0;
   State.ImageHeight = 0;
+  // A measuring pass keeps its place in the line's width, a drawing pass
+  // in the work rectangle.
+  const std::int32_t laidLeft = Line.WorkRect.Left;
+  const std::int32_t shift =
+      OrderShift(State, Line.MeasureMode ? WrapAdd(Line.Area.Left, Values.LineWidth) : laidLeft);
+  Line.WorkRect.Left = WrapAdd(laidLeft, shift);
 
   // Each test looks at the source as the earlier ones left it.
   bool known = false;
@@ -291,7 +305,8 @@ void ApplyImageTag(TCanvas& Canvas, TRenderState& State, TLineValues& Values, TL
   else if (!known)
     PlaceNamed(step, source);
 
-  HitTest(step);
+  HitTest(step, shift);
+  Line.WorkRect.Left = laidLeft;
   if (State.ScaleImages) {
     State.ImageWidth = Scaled(State.ImageWidth, State.ImageScale);
     State.ImageHeight = Scaled(State.ImageHeight, State.ImageScale);

@@ -257,6 +257,10 @@ void HitVisualLine(TLineWork& W) {
 
 void FinishVisualLine(TLineWork& W) {
   if (W.Pass.Visual->Runs().empty()) return;
+  // A measuring pass keeps the line's end in its width, a drawing pass in
+  // the work rectangle.
+  W.Pass.Visual->SetLineRight(
+      std::max(W.Line.WorkRect.Left, WrapAdd(W.Line.Area.Left, W.Values.LineWidth)));
   if (W.Line.MeasureMode) {
     HitVisualLine(W);
   } else {
@@ -338,7 +342,7 @@ void RenderMarkupLine(TCanvas& Canvas, std::string_view& Markup, TRect Area, boo
   work.Line.HitY = HitY;
   work.Line.WorkRect = Area;
 
-  if (Pass.Visual) Pass.Visual->Start(Values.LineAlignment);
+  if (Pass.Visual) Pass.Visual->Start(Values.LineAlignment, Area.Left);
   RunItems(work);
   if (Pass.Visual) FinishVisualLine(work);
 

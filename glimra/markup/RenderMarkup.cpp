@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "glimra/markup/LineRenderer.h"
 #include "glimra/markup/MarkupScan.h"
 #include "glimra/markup/RenderState.h"
+#include "glimra/markup/TextHelpers.h"
 #include "glimra/markup/VisualLine.h"
 #include "glimra/markup/Wrapping.h"
 #include "glimra/platform/WinApi.h"
@@ -41,6 +43,36 @@ void InitState(TRenderState& State, TCanvas& Canvas, TRect Bounds, TCustomImageL
   State.BaseBrushColor = Canvas.Brush().Color();
   State.InAnchor = false;
   State.AnchorHref.clear();
+}
+
+// A right-to-left line with pictures or indentations orders them with its
+// text: a pass that draws nothing finds where they go before the line is
+// drawn, and leaves the state as the line found it.
+void OrderGaps(TCanvas& Canvas, std::string_view LineMarkup, const TRect& DrawRect,
+               TLineValues Values, TRenderState& State, const TFont& DrawFont) {
+  if (PosNoCase("<IMG", LineMarkup) == 0 && PosNoCase("<IND", LineMarkup) == 0) return;
+  const bool inAnchor = State.InAnchor;
+  const std::string href = State.AnchorHref;
+  const std::size_t plain = State.PlainText.size();
+  std::vector<TMarkupLink>* const links = State.Links;
+  State.Links = nullptr;
+  TVisualLine probe(true);
+  TLinePass pass{nullptr, nullptr, false, false, &probe};
+  std::string_view markup = LineMarkup;
+  std::string_view consumed;
+  constexpr std::int32_t nowhere = std::numeric_limits<std::int32_t>::min();
+  // The line's content is settled: room to its right keeps a picture after
+  // its last blank, which the line's width leaves out, on it.
+  TRect area = DrawRect;
+  area.Right = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::numeric_limits<std::int32_t>::max(), std::int64_t{area.Right} + (1 << 16)));
+  RenderMarkupLine(Canvas, markup, area, true, Values, nowhere, nowhere, consumed, State, pass);
+  State.Gaps = probe.Gaps(Canvas.Handle()->Device());
+  State.Links = links;
+  State.InAnchor = inAnchor;
+  State.AnchorHref = href;
+  State.PlainText.resize(plain);
+  Canvas.Font().Assign(&DrawFont);
 }
 
 bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
@@ -114,6 +146,9 @@ bool RenderDocument(TCanvas& Canvas, std::string_view Markup, TRect Bounds,
       // line too long for one layout in bounded time is drawn run by run.
       const bool ordered =
           (measure.Complex || State.RightToLeft) && LineMarkup.size() <= kLongestOrderedLine;
+      State.Gaps.clear();
+      if (ordered && State.RightToLeft)
+        OrderGaps(Canvas, LineMarkup, DrawRect, Values, State, DrawFont);
       TLinePass second{&replayScan, nullptr, false, false, ordered ? &visual : nullptr};
       State.Links = Links;
       State.LinkBandTop = DrawRect.Top;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glimra/glimra_export.h"
+#include "glimra/markup/VisualLine.h"
 #include "glimra/platform/Graphics.h"
 #include "glimra/platform/Types.h"
 #include "glimra/platform/WinApi.h"
@@ -57,6 +58,10 @@ struct GLIMRA_EXPORT TRenderState {
 
   // Set only while a second pass of MarkupLinks runs: the links met so far,
   // and the line's band, outside which the hit test finds nothing.
+  // Where the line's order puts its stretches without text, for the
+  // pictures drawn in them; empty when they stay where they were laid out.
+  std::vector<TVisualGap> Gaps;
+
   std::vector<TMarkupLink>* Links = nullptr;
   std::int32_t LinkBandTop = 0;
   std::int32_t LinkBandBottom = 0;

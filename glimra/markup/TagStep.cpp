@@ -132,7 +132,11 @@ void Indent(TTagStep& step) {
   const std::optional<std::int32_t> n = TryStrToInt(x);
   if (!n || *n <= step.Values.LineWidth) return;
   step.Values.LineWidth = *n;
-  step.Line.WorkRect.Left = WrapAdd(step.State.Bounds.Left, *n);
+  // A right-to-left line indents from where the line starts, so that its
+  // order mirrors the indentation from the right edge; left to right it is
+  // measured from the bounds, as it always was.
+  const std::int32_t from = step.State.RightToLeft ? step.Line.Area.Left : step.State.Bounds.Left;
+  step.Line.WorkRect.Left = WrapAdd(from, *n);
 }
 
 void OpenI(TTagStep& step) {

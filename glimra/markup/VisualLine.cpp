@@ -1,5 +1,6 @@
 #include "glimra/markup/VisualLine.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -17,6 +18,14 @@ namespace glimra {
 namespace {
 
 constexpr char16_t kJoiner = u'\u200D';
+// What stands for a stretch without text in a line's order: a neutral, as
+// the object replacement character is, that the fonts have and that Qt
+// spaces out to any width (it gives U+FFFC no width of its own).
+constexpr char16_t kGapMark = u'!';
+constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
+// Stretches wider than any device are not ordered: glyph positions would
+// overflow.
+constexpr std::int64_t kWidestGap = std::int64_t{1} << 20;
 
 // The character that starts at byte at, and the byte after it.
 char32_t CharAt(std::string_view text, std::size_t& at) {
@@ -377,6 +386,33 @@ void DrawPiece(QPainter& Painter, const TPiece& Piece, bool rightToLeft, std::ui
   }
 }
 
+// A run that stands for a stretch without text, drawn in no colour, on the
+// baseline of the run beside it.
+TVisualRun GapRun(const TVisualRun& beside, std::int32_t left, std::int32_t right,
+                  QPaintDevice* device) {
+  TVisualRun gap;
+  gap.Text = QString(kGapMark);
+  gap.Font = beside.Font;
+  gap.Font.setKerning(false);
+  gap.Font.setUnderline(false);
+  gap.Font.setStrikeOut(false);
+  gap.Font.setOverline(false);
+  const qreal advance = QFontMetricsF(gap.Font, device).horizontalAdvance(kGapMark);
+  gap.Font.setLetterSpacing(QFont::AbsoluteSpacing, static_cast<qreal>(right - left) - advance);
+  gap.Color = Qt::transparent;
+  gap.Left = left;
+  gap.Right = right;
+  gap.Top = beside.Top;
+  gap.Bottom = beside.Bottom;
+  gap.Descent = beside.Descent;
+  gap.CellHeight = beside.CellHeight;
+  return gap;
+}
+
+bool Orderable(std::int64_t left, std::int64_t right) {
+  return left <= right && right - left <= kWidestGap;
+}
+
 }  // namespace
 
 bool NeedsTextLayout(std::string_view Text) {
@@ -430,21 +466,78 @@ bool StartsRightToLeft(std::string_view Markup) {
   return false;
 }
 
+TVisualLine::TLaidRuns TVisualLine::Laid(QPaintDevice* Device) const {
+  TLaidRuns laid;
+  bool whole = rightToLeft_ && !runs_.empty();
+  bool gaps = false;
+  for (std::size_t i = 0; whole && i <= runs_.size(); ++i) {
+    const std::int64_t left = i == 0 ? lineLeft_ : runs_[i - 1].Right;
+    const std::int64_t right =
+        i == runs_.size() ? std::max(lineRight_, runs_[i - 1].Right) : runs_[i].Left;
+    whole = Orderable(left, right) && !Far(left) && !Far(right);
+    gaps |= left != right;
+  }
+  if (!whole || !gaps) {
+    laid.Runs = runs_;
+    for (std::size_t i = 0; i < runs_.size(); ++i) laid.Source.push_back(i);
+    return laid;
+  }
+  const auto addGap = [&](const TVisualRun& beside, std::int32_t left, std::int32_t right) {
+    if (left == right) return;
+    laid.Runs.push_back(GapRun(beside, left, right, Device));
+    laid.Source.push_back(kNoRun);
+  };
+  addGap(runs_.front(), lineLeft_, runs_.front().Left);
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (i > 0) addGap(runs_[i], runs_[i - 1].Right, runs_[i].Left);
+    laid.Runs.push_back(runs_[i]);
+    laid.Source.push_back(i);
+  }
+  addGap(runs_.back(), runs_.back().Right, std::max(lineRight_, runs_.back().Right));
+  // The line's width leaves out the blank that ends its last run, also when
+  // a picture follows it, and so does the edge it is aligned on.
+  laid.Runs.back().TrailingSpace = runs_.back().TrailingSpace;
+  return laid;
+}
+
+std::vector<TVisualSpan> TVisualLine::AllSpans(const TLaidRuns& Laid, QPaintDevice* Device) const {
+  std::vector<TVisualSpan> spans;
+  // The pen's colour names a run; there is room for 2^24 - 1 of them.
+  if (Laid.Runs.size() >= 0xFFFFFF) return spans;
+  for (const TPiece& piece : Pieces(Laid.Runs))
+    AddSpans(spans, piece, Device, rightToLeft_, alignment_);
+  return spans;
+}
+
 void TVisualLine::Draw(QPainter& Painter) const {
   // The layout sets the painter's pen and font as it draws; the device
   // context's state stays what it was.
   Painter.save();
-  for (const TPiece& piece : Pieces(runs_)) DrawPiece(Painter, piece, rightToLeft_, alignment_);
+  const TLaidRuns laid = Laid(Painter.device());
+  for (const TPiece& piece : Pieces(laid.Runs)) DrawPiece(Painter, piece, rightToLeft_, alignment_);
   Painter.restore();
 }
 
 std::vector<TVisualSpan> TVisualLine::Spans(QPaintDevice* Device) const {
+  const TLaidRuns laid = Laid(Device);
   std::vector<TVisualSpan> spans;
-  // The pen's colour names a run; there is room for 2^24 - 1 of them.
-  if (runs_.size() >= 0xFFFFFF) return spans;
-  for (const TPiece& piece : Pieces(runs_))
-    AddSpans(spans, piece, Device, rightToLeft_, alignment_);
+  for (TVisualSpan span : AllSpans(laid, Device)) {
+    if (span.Run >= laid.Source.size() || laid.Source[span.Run] == kNoRun) continue;
+    span.Run = laid.Source[span.Run];
+    spans.push_back(span);
+  }
   return spans;
+}
+
+std::vector<TVisualGap> TVisualLine::Gaps(QPaintDevice* Device) const {
+  const TLaidRuns laid = Laid(Device);
+  std::vector<TVisualGap> gaps;
+  for (const TVisualSpan& span : AllSpans(laid, Device)) {
+    if (span.Run >= laid.Source.size() || laid.Source[span.Run] != kNoRun) continue;
+    const TVisualRun& gap = laid.Runs[span.Run];
+    gaps.push_back(TVisualGap{gap.Left, gap.Right, span.Left});
+  }
+  return gaps;
 }
 
 }  // namespace glimra

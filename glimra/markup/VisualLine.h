@@ -63,6 +63,14 @@ struct TVisualSpan {
   std::int32_t Right = 0;
 };
 
+// A stretch of a line that holds no text, a picture's or an indentation's,
+// and where the line's order puts it.
+struct TVisualGap {
+  std::int32_t Left = 0;
+  std::int32_t Right = 0;
+  std::int32_t Place = 0;
+};
+
 // The runs of one line, laid out once over the whole line by QTextLayout
 // with a format for each run, so that the Unicode bidirectional algorithm
 // orders them, a tag inside a joined word keeps its letters joined, marks
@@ -74,21 +82,41 @@ class GLIMRA_EXPORT TVisualLine {
   std::vector<TVisualRun>& Runs() { return runs_; }
   std::vector<std::string>& Hrefs() { return hrefs_; }
   // Starts a line aligned as LineAlignment says (0 left, 1 right, 2 centre).
-  void Start(std::uint8_t Alignment) {
+  void Start(std::uint8_t Alignment, std::int32_t LineLeft = 0) {
     runs_.clear();
     hrefs_.clear();
     alignment_ = Alignment;
+    lineLeft_ = LineLeft;
+    lineRight_ = LineLeft;
   }
+  // Where the line's pictures and indentations end, past its last run.
+  void SetLineRight(std::int32_t LineRight) { lineRight_ = LineRight; }
 
   // Draws the runs in visual order, at the edge of their logical place that
   // the alignment keeps.
   void Draw(QPainter& Painter) const;
   // The spans of every run as Draw places them, in one pass over the line.
   std::vector<TVisualSpan> Spans(QPaintDevice* Device) const;
+  // In a right-to-left line the stretches without text are ordered with its
+  // text as neutral characters, as wide as they are; elsewhere each piece of
+  // text between them keeps its place and so do they (none is listed).
+  std::vector<TVisualGap> Gaps(QPaintDevice* Device) const;
 
  private:
+  // The runs as they are laid out, with a run for each stretch without
+  // text when the line is ordered whole, and the index in runs_ of each (or
+  // none, for such a stretch).
+  struct TLaidRuns {
+    std::vector<TVisualRun> Runs;
+    std::vector<std::size_t> Source;
+  };
+  TLaidRuns Laid(QPaintDevice* Device) const;
+  std::vector<TVisualSpan> AllSpans(const TLaidRuns& Laid, QPaintDevice* Device) const;
+
   bool rightToLeft_;
   std::uint8_t alignment_ = 0;
+  std::int32_t lineLeft_ = 0;
+  std::int32_t lineRight_ = 0;
   std::vector<TVisualRun> runs_;
   std::vector<std::string> hrefs_;
 };

@@ -280,18 +280,22 @@ void DrawBorder(QPainter& painter, const TRect& r, UINT flags) {
 }
 
 // A leading segment is left-aligned, the one after the first tab centred and
-// the one after the second right-aligned.
-void DrawPlainText(HDC dc, const TRect& inner, const Part& part) {
+// the one after the second right-aligned; a right-to-left window mirrors the
+// text's place as it mirrors the parts, so its leading segment starts on the
+// right.
+void DrawPlainText(HWND window, HDC dc, const TRect& inner, const Part& part) {
   TRect area = inner;
   area.Left += SB_TEXTINDENT;
   area.Right -= SB_TEXTINDENT;
   const UINT base = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  const bool mirrored = RightToLeft(window);
+  const UINT leading = mirrored ? DT_RIGHT : DT_LEFT;
   if (part.flags & SBT_NOTABPARSING) {
     TRect r = area;
-    DrawTextA(dc, part.text.c_str(), static_cast<int>(part.text.size()), &r, base | DT_LEFT);
+    DrawTextA(dc, part.text.c_str(), static_cast<int>(part.text.size()), &r, base | leading);
     return;
   }
-  static constexpr UINT kAlign[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+  const UINT align[3] = {leading, DT_CENTER, mirrored ? DT_LEFT : DT_RIGHT};
   std::string_view rest = part.text;
   for (int segment = 0; segment < 3; ++segment) {
     std::string_view piece = rest;
@@ -302,7 +306,7 @@ void DrawPlainText(HDC dc, const TRect& inner, const Part& part) {
     }
     if (!piece.empty()) {
       TRect r = area;
-      DrawTextA(dc, piece.data(), static_cast<int>(piece.size()), &r, base | kAlign[segment]);
+      DrawTextA(dc, piece.data(), static_cast<int>(piece.size()), &r, base | align[segment]);
     }
     if (rest.empty()) break;
   }
@@ -335,7 +339,7 @@ void DrawPart(HWND window, HDC dc, UINT index, const Part& part, const TRect& r)
   if (part.flags & SBT_OWNERDRAW)
     RequestOwnerDraw(window, dc, index, part, inner);
   else
-    DrawPlainText(dc, inner, part);
+    DrawPlainText(window, dc, inner, part);
 }
 
 void DrawGrip(HWND window, QPainter& painter) {

@@ -161,6 +161,25 @@ TEST_F(MixedDirectionTest, PlainTextsDrawAsDrawTextAndAsTheTextLayout) {
       {"emoji", "ok \U0001F600 \u2713 done", false},
       {"colour emoji", "crab \U0001F980 ok", false},
       {"colour emoji in hebrew", "שלום \U0001F980 עולם", true},
+      {"persian with latin and digits", "سلام دنیا ABC ۱۲۳ و 45", true},
+      {"decimal number inside hebrew", "שלום 3.14 עולם", true},
+      {"signed number and currency", "מחיר: -1,000.50 ₪ סה\"כ", true},
+      {"number first in hebrew", "123 שלום abc", true},
+      {"parentheses in hebrew", "שלום (עולם) [abc] {x}", true},
+      {"hebrew in parentheses in latin", "abc (שלום) def", false},
+      {"unbalanced bracket", "שלום (abc עולם", true},
+      {"override", "x \u202Eabc def\u202C y", false},
+      {"left override in hebrew", "שלום \u202Dעולם abc\u202C סוף", true},
+      {"isolates in hebrew", "שלום \u2066abc 123\u2069 עולם \u2067אבג\u2069", true},
+      {"first strong isolate", "abc \u2068שלום 12\u2069 def", false},
+      {"hebrew points", "שָׁלוֹם עוֹלָם", true},
+      {"arabic shadda", "مُحَمَّد abc", true},
+      {"zwj family", "family \U0001F468\u200D\U0001F469\u200D\U0001F467 ok", false},
+      {"flag and skin tone", "\U0001F1E9\U0001F1EA \U0001F44D\U0001F3FD ok", false},
+      {"keycap", "key 1\uFE0F\u20E3 ok", false},
+      {"emoji in arabic", "مرحبا \U0001F44B\U0001F3FD بالعالم", true},
+      {"missing glyphs", "abc \u4E2D\u6587 \u0928\u092E\u0938\u094D\u0924\u0947 def", false},
+      {"missing glyphs in hebrew", "שלום \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 עולם", true},
   };
   for (const TPlainCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -224,6 +243,30 @@ TEST_F(MixedDirectionTest, MarkupDrawsAsTheTextLayoutWithFormats) {
        "س<FONT color=\"clred\">لا</FONT>م",
        {{"س\u200D"}, {"\u200Dلا", false, false, Qt::red}, {"م"}},
        true},
+      {"persian word cut by B",
+       "کتا<B>ب</B>خانه ما",
+       {{"کتا"}, {"ب\u200D", true}, {"\u200Dخانه ما"}},
+       true},
+      {"arabic word cut twice by colours",
+       "<FONT color=\"clred\">م</FONT>ر<FONT color=\"clblue\">ح</FONT>با",
+       {{"م\u200D", false, false, Qt::red},
+        {"\u200Dر"},
+        {"ح\u200D", false, false, Qt::blue},
+        {"\u200Dبا"}},
+       true},
+      {"link inside arabic with digits",
+       "مرحبا <A href=\"x\">بالعالم 2024</A> abc",
+       {{"مرحبا "}, {"بالعالم 2024", false, true}, {" abc"}},
+       true},
+      {"bold latin inside hebrew",
+       "שלום <B>abc def</B> עולם",
+       {{"שלום "}, {"abc def", true}, {" עולם"}},
+       true},
+      {"hebrew point after a tag", "ש<B>\u05C1</B>לום", {{"ש"}, {"\u05C1לום"}}, true},
+      {"parentheses around a bold hebrew word",
+       "abc (<B>שלום</B>) def",
+       {{"abc ("}, {"שלום", true}, {") def"}},
+       false},
   };
   for (const TMarkupCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -264,6 +307,122 @@ TEST_F(MixedDirectionTest, AnIndentationKeepsThePiecesOfALineInPlace) {
     painter.drawText(QPoint(150, Baseline("abc")), QString::fromUtf8("שלום עולם"));
   }
   EXPECT_EQ(DifferingPixels(drawn, expected), 0);
+}
+
+bool OfThePicture(QRgb p) {
+  const QRgb rgb = p & 0xFFFFFF;
+  return rgb == 0xFFDC00 || rgb == 0x000080 || rgb == 0xFF0000;
+}
+
+// The columns of the picture's pixels, and of the text's left and right of
+// them.
+struct TInkColumns {
+  QRect Picture;
+  int TextLeftOf = 0;
+  int TextRightOf = 0;
+  int LeftmostText = -1;
+  int RightmostText = -1;
+};
+
+TInkColumns InkColumns(const QImage& image) {
+  TInkColumns ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (OfThePicture(image.pixel(x, y))) ink.Picture |= QRect(x, y, 1, 1);
+  for (int x = 0; x < image.width(); ++x) {
+    bool text = false;
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb p = image.pixel(x, y);
+      text |= p != qRgb(255, 255, 255) && !OfThePicture(p);
+    }
+    if (!text || (x >= ink.Picture.left() && x <= ink.Picture.right())) continue;
+    if (ink.LeftmostText < 0) ink.LeftmostText = x;
+    ink.RightmostText = x;
+    (x < ink.Picture.left() ? ink.TextLeftOf : ink.TextRightOf) += 1;
+  }
+  return ink;
+}
+
+struct TPictureCase {
+  const char* Name;
+  const char* Markup;
+  // The text that the order puts right of the picture, and left of it.
+  const char* Right;
+  const char* Left;
+};
+
+// A picture in a right-to-left line is ordered with its text, as a neutral
+// character of its width: the first picture of a Hebrew line stands on the
+// right, one between Hebrew words between them, one in a run of Latin text
+// inside it, and the line keeps its width.
+TEST_F(MixedDirectionTest, APictureInARightToLeftLineIsOrderedWithItsText) {
+  const std::vector<TPictureCase> cases = {
+      {"between hebrew words", "שלום <IMG src=\"res://SAMPLE\"> עולם abc", "שלום ", " עולם abc"},
+      {"first", "<IMG src=\"res://SAMPLE\"> שלום עולם", "", " שלום עולם"},
+      {"last", "שלום עולם <IMG src=\"res://SAMPLE\">", "שלום עולם ", ""},
+      {"last, right after a word", "שלום עולם<IMG src=\"res://SAMPLE\">", "שלום עולם", ""},
+      {"inside latin", "שלום abc <IMG src=\"res://SAMPLE\"> def", "def שלום", "abc "},
+  };
+  for (const TPictureCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TInkColumns ink = InkColumns(Rendered(c.Markup));
+    ASSERT_EQ(ink.Picture.width(), 16);
+    EXPECT_NEAR(ink.TextRightOf, *c.Right ? InkColumns(Rendered(c.Right)).TextRightOf : 0, 1);
+    EXPECT_NEAR(ink.TextLeftOf, *c.Left ? InkColumns(Rendered(c.Left)).TextRightOf : 0, 1);
+    // The line ends on the right edge, picture or text.
+    EXPECT_GE(std::max(ink.Picture.right(), ink.RightmostText), kWidth - 3);
+  }
+  // Left to right, a picture stays where it was laid out.
+  const TInkColumns latin = InkColumns(Rendered("abc <IMG src=\"res://SAMPLE\"> שלום"));
+  EXPECT_NEAR(latin.Picture.left(), 1 + Measure("abc "), 1);
+}
+
+// The right edge of the ink in rows [top, bottom).
+int RightmostInkIn(const QImage& image, int top, int bottom) {
+  return RightmostInk(image.copy(0, top, image.width(), bottom - top));
+}
+
+// An indentation in a right-to-left panel is measured from the right: the
+// labels stand on the right edge and the values after them end on one
+// column.
+TEST_F(MixedDirectionTest, AnIndentationInARightToLeftPanelCountsFromTheRight) {
+  picture.SetSize(kWidth, 2 * kHeight);
+  Canvas().Brush().SetColor(clWhite);
+  Canvas().FillRect(Rect(0, 0, kWidth, 2 * kHeight));
+  Render("שם:<IND x=\"100\">ערך<BR>סוג ארוך:<IND x=\"100\">שורה ארוכה יותר",
+         Rect(0, 0, kWidth, 2 * kHeight));
+  const QImage drawn = Image();
+  const int line = LineHeight();
+  for (const int top : {0, line}) {
+    SCOPED_TRACE(top);
+    const QImage row = drawn.copy(0, top, kWidth, line);
+    EXPECT_GT(RightmostInk(row), kWidth - 5) << "the label on the right edge";
+    // The value ends where the indentation starts, 100 from the right.
+    const QImage value = row.copy(0, 0, kWidth - 60, line);
+    EXPECT_NEAR(RightmostInk(value), kWidth - 100, 3);
+  }
+  EXPECT_EQ(RightmostInkIn(drawn, 0, line) - RightmostInkIn(drawn, line, 2 * line), 0);
+}
+
+// The hit test and the link boxes find a linked picture where the order
+// drew it.
+TEST_F(MixedDirectionTest, ALinkedPictureInARightToLeftLineAnswersWhereItIsDrawn) {
+  const std::string markup = "שלום <A href=\"pic\"><IMG src=\"res://SAMPLE\"></A> עולם abc";
+  const QRect picture = InkColumns(Rendered(markup)).Picture;
+  ASSERT_EQ(picture.width(), 16);
+  const TPoint centre{picture.center().x(), picture.center().y()};
+  EXPECT_TRUE(Render(markup, Rect(0, 0, kWidth, kHeight), HitTest, centre).Hit);
+  EXPECT_EQ(anchorHit, "pic");
+  const std::vector<TMarkupLink> links = Links(markup);
+  ASSERT_EQ(links.size(), 1u);
+  ASSERT_FALSE(links[0].Boxes.empty());
+  const TRect box = links[0].Boxes[0];
+  EXPECT_LE(box.Left, picture.left());
+  EXPECT_GT(box.Right, picture.right());
+  // The words beside it are no link.
+  EXPECT_FALSE(Render(markup, Rect(0, 0, kWidth, kHeight), HitTest,
+                      {picture.right() + 8, picture.center().y()})
+                   .Hit);
 }
 
 // Text pushed far past any device is not drawn, and the hit test finds no
@@ -344,6 +503,13 @@ TEST_F(MixedDirectionTest, HitTestsAndLinkBoxesLandOnTheDrawnWords) {
       "see <A href=\"one\">שלום עולם</A> now",
       "abc <A href=\"one\">مرحبا 12</A> שלום",
       "<A href=\"one\">אבג</A> <A href=\"two\">דהו</A> xyz",
+      "مرحبا <A href=\"one\">بالعالم 2024</A> abc",
+      "שלום (<A href=\"one\">abc עולם</A>) סוף",
+      "סל<A href=\"one\">ם</A> \u2067<A href=\"two\">xyz אבג</A>\u2069 ok",
+      "<B>שלום</B> <A href=\"one\"><B>עו</B>לם</A> 12",
+      "س<A href=\"one\">لا</A>م عليكم",
+      "שלום <A href=\"one\">\U0001F980 עולם</A> abc",
+      "שלום <FONT size=\"12\"><A href=\"one\">גדול</A></FONT> קטן",
   };
   for (const std::string& markup : markups) {
     SCOPED_TRACE(markup);

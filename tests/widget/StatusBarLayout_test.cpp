@@ -243,6 +243,45 @@ TEST_P(StatusBarAlignmentTest, PanelAlignmentFollowsTheLayoutDirection) {
 
 INSTANTIATE_TEST_SUITE_P(PlainAndFormatted, StatusBarAlignmentTest, testing::Bool());
 
+// The middle of the text drawn inside a panel, its borders left out.
+int InkCentre(const QImage& image, QRect panel) {
+  panel.adjust(4, 4, -4, -4);
+  int first = -1;
+  int last = -1;
+  for (int x = panel.left(); x <= panel.right(); ++x)
+    for (int y = panel.top(); y <= panel.bottom(); ++y)
+      if (qGray(image.pixel(x, y)) < 200) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return first < 0 ? -1 : (first + last) / 2;
+}
+
+// Panels whose text the status window draws itself read from the right in
+// a right-to-left bar, as the formatted ones do.
+TEST_F(StatusBarLayoutTest, RightToLeftStartsPlainPanelsOnTheRight) {
+  const int text = bar->addTextPanel("Ready", 140);
+  const int clock = bar->addClockPanel("hh:mm", 80);
+  const int formatted = bar->addPanel("Ready", 140);
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft);
+    window->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    Process();
+    const QImage shot = Shot();
+    for (const int panel : {text, clock, formatted}) {
+      SCOPED_TRACE(panel);
+      const QRect r = bar->panelRect(panel);
+      const int ink = InkCentre(shot, r);
+      ASSERT_GE(ink, 0);
+      if (rightToLeft)
+        EXPECT_GT(ink, r.center().x());
+      else
+        EXPECT_LT(ink, r.center().x());
+    }
+  }
+}
+
 // Widths as given while they fit; the space beyond goes to stretching
 // panels, and a narrow bar shrinks them first.
 TEST_F(StatusBarLayoutTest, StretchingPanelsTakeAndGiveSpaceFirst) {
