@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/GoalRuns.h"
 #include "bench/SteppingClock.h"
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/Window.h"
@@ -79,7 +80,10 @@ void BM_BarTick(benchmark::State& state) {
   TBenchBar bar(static_cast<std::int32_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) bar.Tick();
 }
-BENCHMARK(BM_BarTick)->ArgsProduct({{8, 128}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarTick)
+    ->ArgsProduct({{8, 128}, {0, 1}})
+    ->Repetitions(kGoalRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimra
