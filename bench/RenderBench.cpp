@@ -492,6 +492,9 @@ void PrintGoals(const TGoalReporter& r) {
                   "BM_BarTick/128/1", "BM_BarTick/8/1"}})
     PrintRatio(tick.Goal, Quotient(r.Seconds(tick.Large), r.Seconds(tick.Small)), "at most", 2.0,
                false);
+  PrintRatio("goal 5, tick of 128 panels: tuned QStatusBar of 128 QLabels / ours",
+             Quotient(r.Seconds("BM_QStatusBarTick/128/1"), r.Seconds("BM_BarTick/128/0")),
+             "at least", 1.0, true);
   // Four times the labels, about four times the time.
   PrintRatio("linear components, read and free a form of 20,000 labels / of 5,000",
              Quotient(r.Seconds("BM_ReadAndFreeLabelForm/20000"),
