@@ -300,7 +300,7 @@ TGlimraBar::TTickPace TGlimraBar::PaceOf(const TGlimraPanel& Panel) const {
     case psScrollLock:
       return FLockObserver == 0 ? TTickPace::Tenths : TTickPace::None;
     case psHTML:
-      return PosNoCase("<BLINK", Panel.Text()) != 0 ? TTickPace::Tenths : TTickPace::None;
+      return Panel.TextBlinks() ? TTickPace::Tenths : TTickPace::None;
     case psText:
     case psOwnerDraw:
     case psProgress:
@@ -486,7 +486,7 @@ std::string TGlimraBar::TickedText(const TGlimraPanel& Panel, bool LockOn) {
 void TGlimraBar::RefreshBlink(TGlimraPanel& Panel) {
   // The tick is tested first: it is the cheaper test, and most ticks end here.
   if (FTickCount != kBlinkShows && FTickCount != kBlinkHides) return;
-  if (PosNoCase("<BLINK", Panel.Text()) == 0) return;
+  if (!Panel.TextBlinks()) return;
   // Text changes only through its setter, which marks the panel; two real
   // changes leave the text as it was and the panel pending.
   const std::string text = Panel.Text();
