@@ -1,7 +1,8 @@
 // Speed of the markup renderer beside its peers in the same run: Qt's rich
 // text built from the same markup each time (drawing, hit-testing, layout)
-// and a floor of pre-shaped glyphs (QStaticText prepared once) for drawing.
-// After the runs, main prints each goal's ratio on a line of its own.
+// and a floor for drawing: the renderer's own glyph runs and underlines,
+// shaped once. After the runs, main prints each goal's ratio, the median of
+// its runs, on a line of its own.
 #include <benchmark/benchmark.h>
 
 #if defined(__GLIBC__)
