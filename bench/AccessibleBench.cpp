@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/GoalRuns.h"
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/Window.h"
 #include "glimra/statusbar/GlimraBar.h"
@@ -67,6 +68,7 @@ BENCHMARK(BM_AccessibleWalk)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,14 +3,20 @@
 // others formatted and plain text in turn), whose ratio should stay small
 // however many panels do not change; the same again with blinking text in
 // the last panel, which changes at two ticks of eleven, the clock being at
-// the other end. main prints the ratios with the other goals.
+// the other end; and ticks of a QStatusBar of QLabels showing the same.
+// main prints the ratios with the other goals.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTime>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "bench/GoalRuns.h"
 #include "bench/SteppingClock.h"
 #include "glimra/platform/Forms.h"
 #include "glimra/platform/Window.h"
@@ -79,7 +85,69 @@ void BM_BarTick(benchmark::State& state) {
   TBenchBar bar(static_cast<std::int32_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) bar.Tick();
 }
-BENCHMARK(BM_BarTick)->ArgsProduct({{8, 128}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarTick)
+    ->ArgsProduct({{8, 128}, {0, 1}})
+    ->Repetitions(kGoalRepetitions)
+    ->Unit(benchmark::kMicrosecond);
+
+// The peer a Qt program would write: a QStatusBar with a QLabel per panel,
+// the clock first, then rich and plain labels in turn, of which a tick sets
+// the clock's text and paints it at once. Naive labels size themselves, so
+// each new text asks the bar's layout again; tuned ones are of fixed size
+// and opaque, so that only the clock's label paints, over nothing.
+class TLabelBar {
+ public:
+  TLabelBar(int Panels, bool Tuned) {
+    FWindow.resize(Panels * (kPanelWidth + 2) + 40, 60);
+    auto* bar = new QStatusBar(&FWindow);
+    bar->setGeometry(0, 30, FWindow.width(), 30);
+    for (int i = 0; i < Panels; ++i) {
+      auto* label = new QLabel;
+      if (i == 0) {
+        FClock = label;
+      } else if (i % 2 == 1) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(QString("<b>Panel</b> <font color=\"red\">%1</font>").arg(i));
+      } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(QString("Plain %1").arg(i));
+      }
+      if (Tuned) {
+        label->setFixedSize(kPanelWidth, 20);
+        label->setAutoFillBackground(true);
+      } else {
+        label->setMinimumWidth(kPanelWidth);
+      }
+      bar->addWidget(label);
+    }
+    FClock->setTextFormat(Qt::PlainText);
+    Tick();
+    FWindow.show();
+    QCoreApplication::processEvents();
+  }
+
+  void Tick() {
+    FClock->setText(
+        QTime::fromMSecsSinceStartOfDay(FSeconds++ % 86400 * 1000).toString("hh:mm:ss"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    FClock->repaint();
+  }
+
+ private:
+  QWidget FWindow;
+  QLabel* FClock = nullptr;
+  int FSeconds = 0;
+};
+
+// Arguments: labels, and whether they are tuned.
+void BM_QStatusBarTick(benchmark::State& state) {
+  TLabelBar bar(static_cast<int>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) bar.Tick();
+}
+BENCHMARK(BM_QStatusBarTick)
+    ->ArgsProduct({{8, 128}, {0, 1}})
+    ->Repetitions(kGoalRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimra

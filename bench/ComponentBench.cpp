@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/GoalRuns.h"
 #include "glimra/platform/ClassRegistry.h"
 #include "glimra/platform/FormClasses.h"
 #include "glimra/platform/FormReader.h"
@@ -54,6 +55,7 @@ BENCHMARK(BM_ReadAndFreeLabelForm)
     ->Arg(5000)
     ->Arg(20000)
     ->Arg(80000)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 // Panels added one by one to a bar whose window exists, as a program that
@@ -86,6 +88,7 @@ void BM_GrowBarPanels(benchmark::State& State) {
 BENCHMARK(BM_GrowBarPanels)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 void BM_GrowBarFormattedPanels(benchmark::State& State) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/GoalRuns.h"
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
@@ -113,28 +114,38 @@ BENCHMARK(BM_MeasureLongWord)
     ->Arg(4 * kMiB)
     ->Arg(16 * kMiB)
     ->Iterations(1)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawLongWord)
     ->Arg(kMiB)
     ->Arg(4 * kMiB)
     ->Arg(16 * kMiB)
     ->Iterations(1)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureNoUtf8)
     ->Arg(4 * kMiB)
     ->Arg(16 * kMiB)
     ->Iterations(1)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureRandomBytes)
     ->Arg(4 * kMiB)
     ->Arg(16 * kMiB)
     ->Iterations(1)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureManyFaces)
     ->Arg(100000)
     ->Arg(400000)
     ->Iterations(1)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPiledMarks)->Arg(62500)->Arg(250000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPiledMarks)
+    ->Arg(62500)
+    ->Arg(250000)
+    ->Iterations(1)
+    ->Repetitions(kGoalRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,30 +1,38 @@
 // Speed of the markup renderer beside its peers in the same run: Qt's rich
 // text built from the same markup each time (drawing, hit-testing, layout)
-// and a floor of pre-shaped glyphs (QStaticText prepared once) for drawing.
-// After the runs, main prints each goal's ratio on a line of its own.
+// and a floor for drawing: the renderer's own glyph runs and underlines,
+// shaped once. After the runs, main prints each goal's ratio, the median of
+// its runs, on a line of its own.
 #include <benchmark/benchmark.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
-#include <QStaticText>
+#include <QRawFont>
 #include <QString>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "bench/GoalRuns.h"
 #include "glimra/markup/RenderMarkup.h"
 #include "glimra/platform/Bitmap.h"
 #include "glimra/platform/Graphics.h"
@@ -37,22 +45,26 @@ using namespace glimra;
 constexpr int kFontPixels = 11;
 constexpr std::string_view kFace = "DejaVu Sans";
 
-// One styled run of a panel as the floor draws it.
-struct TFloorRun {
+// One piece of text as the renderer draws it on a panel: the text, where its
+// baseline starts, its colour and its style.
+struct TFloorPiece {
   QString Text;
+  QPoint Origin;
   QColor Color;
   bool Bold = false;
   bool Underline = false;
 };
 
 // The two formatted panels of the demonstration's bar, with the point of the
-// link and the runs a pre-shaped floor would draw.
+// link and the pieces that the renderer draws for them, which the floor
+// draws pre-shaped: "software" wraps to a line below the panel and is not
+// drawn, and the text after the blinking word is neither red nor bold.
 struct TPanelCase {
   std::string_view Markup;
   int Width = 0;
   int Height = 20;
   QColor Background;  // invalid: none
-  std::vector<TFloorRun> Runs;
+  std::vector<TFloorPiece> Pieces;
 };
 
 const std::array<TPanelCase, 2>& Panels() {
@@ -62,14 +74,17 @@ const std::array<TPanelCase, 2>& Panels() {
        130,
        20,
        QColor(Qt::yellow),
-       {{"Written by ", Qt::black, false, false}, {"Vandrel software", Qt::blue, false, true}}},
+       {{"Written ", {1, 10}, Qt::black},
+        {"by ", {45, 10}, Qt::black},
+        {"Vandrel ", {62, 10}, Qt::blue, false, true}}},
       {"Some <FONT color=\"clred\"><B><BLINK>blinking</BLINK></FONT></B> text",
        120,
        20,
        QColor(),
-       {{"Some ", Qt::black, false, false},
-        {"blinking", Qt::red, true, false},
-        {" text", Qt::black, true, false}}},
+       {{"Some ", {1, 10}, Qt::black},
+        {"blinking", {36, 10}, Qt::red, true},
+        {" ", {86, 10}, Qt::black},
+        {"text", {89, 10}, Qt::black}}},
   }};
   return panels;
 }
@@ -133,7 +148,7 @@ void BM_DrawPanel(benchmark::State& state) {
                                     Rect(0, 0, panel.Width, panel.Height), {}, false, false, out));
   }
 }
-BENCHMARK(BM_DrawPanel)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawPanel)->Arg(0)->Arg(1)->Repetitions(kGoalRepetitions);
 
 void BM_DrawPanelQTextDocument(benchmark::State& state) {
   const TPanelCase& panel = PanelOf(state);
@@ -152,42 +167,87 @@ void BM_DrawPanelQTextDocument(benchmark::State& state) {
     document.drawContents(&painter, area);
   }
 }
-BENCHMARK(BM_DrawPanelQTextDocument)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawPanelQTextDocument)->Arg(0)->Arg(1)->Repetitions(kGoalRepetitions);
 
+// A piece shaped once, placed at its baseline origin, with its underline as
+// one band, as the renderer's glyph runs place it.
+struct TFloorRun {
+  QList<QGlyphRun> Glyphs;
+  QPoint Origin;
+  QColor Color;
+  QRectF Underline;  // empty: none
+};
+
+TFloorRun ShapeFloorPiece(const TFloorPiece& piece, QPaintDevice* device) {
+  QFont font = PanelQFont();
+  font.setBold(piece.Bold);
+  QTextLayout layout(piece.Text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setNumColumns(static_cast<int>(piece.Text.size()));
+  layout.endLayout();
+  TFloorRun run{layout.glyphRuns(), piece.Origin, piece.Color, QRectF()};
+  for (QGlyphRun& glyphs : run.Glyphs) {
+    QList<QPointF> positions = glyphs.positions();
+    for (QPointF& p : positions) p.ry() -= line.ascent();
+    glyphs.setPositions(positions);
+  }
+  if (piece.Underline && !run.Glyphs.empty()) {
+    // Where drawText puts the underline of this font, to the end of the
+    // last advance, in whole pixels.
+    const QRawFont raw = run.Glyphs.front().rawFont();
+    const qreal thickness = std::max(std::floor(raw.lineThickness() + 0.5), qreal{1});
+    const qreal half = thickness / 2;
+    qreal offset = std::ceil(raw.underlinePosition()) + half;
+    if (raw.underlinePosition() <= raw.descent()) offset = std::min(offset, raw.descent() - half);
+    const qreal left = piece.Origin.x();
+    const qreal right = std::floor(left + line.cursorToX(static_cast<int>(piece.Text.size())));
+    run.Underline = QRectF(left, piece.Origin.y() + offset - half, right - left, thickness);
+  }
+  return run;
+}
+
+void DrawFloor(QPainter& painter, const TPanelCase& panel, const std::vector<TFloorRun>& runs) {
+  if (panel.Background.isValid())
+    painter.fillRect(QRect(0, 0, panel.Width, panel.Height), panel.Background);
+  for (const TFloorRun& run : runs) {
+    if (painter.pen().color() != run.Color) painter.setPen(run.Color);
+    for (const QGlyphRun& glyphs : run.Glyphs) painter.drawGlyphRun(run.Origin, glyphs);
+    if (!run.Underline.isEmpty()) painter.fillRect(run.Underline, run.Color);
+  }
+}
+
+// The panel as the renderer draws it, on white.
+QImage RenderedPanel(const TPanelCase& panel) {
+  TBenchCanvas canvas(panel.Width, panel.Height);
+  canvas.Canvas().FillRect(Rect(0, 0, panel.Width, panel.Height));
+  TOutputs out;
+  Render(canvas.Canvas(), panel.Markup, Rect(0, 0, panel.Width, panel.Height), {}, false, false,
+         out);
+  return canvas.picture.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+// Exactly the glyphs and rectangles the renderer draws for the panel,
+// shaped once; the run fails if its pixels differ from the renderer's.
 void BM_DrawPanelFloor(benchmark::State& state) {
   const TPanelCase& panel = PanelOf(state);
   QImage image(panel.Width, panel.Height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  struct TPrepared {
-    QStaticText Text;
-    QFont Font;
-    QColor Color;
-    QPointF At;
-  };
-  std::vector<TPrepared> runs;
-  qreal x = 1;
-  for (const TFloorRun& run : panel.Runs) {
-    QFont font = PanelQFont();
-    font.setBold(run.Bold);
-    font.setUnderline(run.Underline);
-    TPrepared prepared{QStaticText(run.Text), font, run.Color, QPointF(x, 3)};
-    prepared.Text.setTextFormat(Qt::PlainText);
-    prepared.Text.prepare(painter.transform(), font);
-    x += QFontMetricsF(font).horizontalAdvance(run.Text);
-    runs.push_back(std::move(prepared));
+  std::vector<TFloorRun> runs;
+  for (const TFloorPiece& piece : panel.Pieces) runs.push_back(ShapeFloorPiece(piece, &image));
+  DrawFloor(painter, panel, runs);
+  if (image != RenderedPanel(panel)) {
+    state.SkipWithError("the floor draws other pixels than the renderer");
+    return;
   }
-  const QRect area(0, 0, panel.Width, panel.Height);
-  for (auto _ : state) {
-    if (panel.Background.isValid()) painter.fillRect(area, panel.Background);
-    for (const TPrepared& run : runs) {
-      painter.setFont(run.Font);
-      painter.setPen(run.Color);
-      painter.drawStaticText(run.At, run.Text);
-    }
-  }
+  for (auto _ : state) DrawFloor(painter, panel, runs);
 }
-BENCHMARK(BM_DrawPanelFloor)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawPanelFloor)->Arg(0)->Arg(1)->Repetitions(kGoalRepetitions);
 
 // A panel of mixed directions, drawn and hit-tested in visual order, beside
 // the left-to-right panel of the same shape drawn run by run.
@@ -221,7 +281,7 @@ void BM_HitTestLink(benchmark::State& state) {
   }
   if (out.Anchor.empty()) state.SkipWithError("the point misses the link");
 }
-BENCHMARK(BM_HitTestLink);
+BENCHMARK(BM_HitTestLink)->Repetitions(kGoalRepetitions);
 
 void BM_HitTestQTextDocument(benchmark::State& state) {
   const TPanelCase& panel = Panels()[0];
@@ -239,7 +299,7 @@ void BM_HitTestQTextDocument(benchmark::State& state) {
   }
   if (anchor.isEmpty()) state.SkipWithError("the point misses the link");
 }
-BENCHMARK(BM_HitTestQTextDocument);
+BENCHMARK(BM_HitTestQTextDocument)->Repetitions(kGoalRepetitions);
 
 // --- measure-only layout ---
 
@@ -277,14 +337,12 @@ void BM_MeasureOnly(benchmark::State& state) {
   state.counters["extent_y"] = out.ExtentY;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(markup.size()));
 }
-// Three runs each, whose medians the goal lines take: the large documents
-// leave the processor's caches and feel whatever else the machine does.
 BENCHMARK(BM_MeasureOnly)
     ->Arg(1024)
     ->Arg(10240)
     ->Arg(102400)
     ->Arg(1048576)
-    ->Repetitions(3)
+    ->Repetitions(kGoalRepetitions)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_QTextDocumentLayout(benchmark::State& state) {
@@ -299,7 +357,11 @@ void BM_QTextDocumentLayout(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_QTextDocumentLayout)->Arg(10240)->Arg(1048576)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTextDocumentLayout)
+    ->Arg(10240)
+    ->Arg(1048576)
+    ->Repetitions(kGoalRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 // --- the cache's bound ---
 
@@ -338,11 +400,15 @@ BENCHMARK(BM_DistinctTexts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- the goals ---
 
-// Keeps every run's time per iteration, by name, for the goal lines.
-class TGoalReporter : public benchmark::ConsoleReporter {
+// Hands the runs to the reporter that the output format asks for, and keeps
+// every run's time per iteration, by name, for the goal lines.
+class TGoalReporter : public benchmark::BenchmarkReporter {
  public:
+  explicit TGoalReporter(std::unique_ptr<benchmark::BenchmarkReporter> shown)
+      : shown_(std::move(shown)) {}
+  bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    shown_->ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
       // By function and arguments: repetitions would add to the full name.
@@ -351,27 +417,37 @@ class TGoalReporter : public benchmark::ConsoleReporter {
           run.real_accumulated_time / static_cast<double>(run.iterations));
     }
   }
-  // The median of the repetitions, in seconds; 0 when the run was not made.
+  void Finalize() override { shown_->Finalize(); }
+  // The median of the repetitions, in seconds; 0 when fewer than
+  // kGoalRepetitions were made, since one run alone may be an outlier.
   double Seconds(const std::string& name) const {
     const auto it = times_.find(name);
-    if (it == times_.end()) return 0;
+    if (it == times_.end() || it->second.size() < kGoalRepetitions) return 0;
     std::vector<double> values = it->second;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
   }
 
  private:
+  std::unique_ptr<benchmark::BenchmarkReporter> shown_;
   std::map<std::string, std::vector<double>> times_;
 };
+
+// Where the goal lines go: standard output beside the console table, and
+// standard error when standard output or a file carries a machine-readable
+// report, so that the report stays whole.
+FILE* GoalStream = stdout;
 
 void PrintRatio(const char* goal, double ratio, const char* comparison, double bound,
                 bool higherIsBetter) {
   if (ratio <= 0) {
-    std::printf("%s: not measured\n", goal);
+    std::fprintf(GoalStream, "%s: not measured\n", goal);
     return;
   }
   const bool met = higherIsBetter ? ratio >= bound : ratio <= bound;
-  std::printf("%s: %.2fx (%s %.1fx) %s\n", goal, ratio, comparison, bound, met ? "met" : "NOT met");
+  std::fprintf(GoalStream, "%s: %.2fx (%s %.1fx) %s\n", goal, ratio, comparison, bound,
+               met ? "met" : "NOT met");
 }
 
 double Quotient(double a, double b) {
@@ -379,7 +455,7 @@ double Quotient(double a, double b) {
 }
 
 void PrintGoals(const TGoalReporter& r) {
-  std::printf("\n");
+  std::fprintf(GoalStream, "\n");
   for (int i = 0; i < 2; ++i) {
     // Appended rather than added: GCC 12 warns falsely (-Wrestrict) on the
     // optimised operator+ of a literal and a string.
@@ -417,6 +493,9 @@ void PrintGoals(const TGoalReporter& r) {
                   "BM_BarTick/128/1", "BM_BarTick/8/1"}})
     PrintRatio(tick.Goal, Quotient(r.Seconds(tick.Large), r.Seconds(tick.Small)), "at most", 2.0,
                false);
+  PrintRatio("goal 5, tick of 128 panels: tuned QStatusBar of 128 QLabels / ours",
+             Quotient(r.Seconds("BM_QStatusBarTick/128/1"), r.Seconds("BM_BarTick/128/0")),
+             "at least", 1.0, true);
   // Four times the labels, about four times the time.
   PrintRatio("linear components, read and free a form of 20,000 labels / of 5,000",
              Quotient(r.Seconds("BM_ReadAndFreeLabelForm/20000"),
@@ -453,6 +532,28 @@ void PrintGoals(const TGoalReporter& r) {
              "at most", 5.0, false);
 }
 
+// The reporter for standard output that --benchmark_format names, read
+// before the library takes its flags; none for a format other than console
+// and json (the library's CSV reporter is on its way out). The console table
+// shows in colour on a terminal only.
+std::unique_ptr<benchmark::BenchmarkReporter> ShownReporter(int argc, char** argv) {
+  std::string_view format = "console";
+  bool toFile = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kFormat = "--benchmark_format=";
+    if (arg.starts_with(kFormat)) format = arg.substr(kFormat.size());
+    if (arg.starts_with("--benchmark_out=")) toFile = true;
+  }
+  if (format != "console" || toFile) GoalStream = stderr;
+  if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+  if (format != "console") return nullptr;
+  const int color = isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Color : 0;
+  return std::make_unique<benchmark::ConsoleReporter>(
+      static_cast<benchmark::ConsoleReporter::OutputOptions>(
+          color | benchmark::ConsoleReporter::OO_Tabular));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -464,9 +565,14 @@ int main(int argc, char** argv) {
   }
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+  std::unique_ptr<benchmark::BenchmarkReporter> shown = ShownReporter(argc, argv);
+  if (!shown) {
+    std::fprintf(stderr, "%s: --benchmark_format must be console or json\n", argv[0]);
+    return 1;
+  }
+  TGoalReporter reporter(std::move(shown));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TGoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintGoals(reporter);
   benchmark::Shutdown();

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionSizeGrip>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -275,8 +278,7 @@ QFont WindowFont(const StatusData& data) {
 
 void DrawBorder(QPainter& painter, const TRect& r, UINT flags) {
   if (flags & SBT_NOBORDERS) return;
-  const bool sunken = !(flags & SBT_POPOUT);
-  qDrawShadePanel(&painter, DeviceRect(r), QApplication::palette(), sunken, SB_BORDERWIDTH);
+  DrawPartBorder(painter, DeviceRect(r), !(flags & SBT_POPOUT));
 }
 
 // A leading segment is left-aligned, the one after the first tab centred and
@@ -328,12 +330,7 @@ void RequestOwnerDraw(HWND window, HDC dc, UINT index, const Part& part, const T
 }
 
 void DrawPart(HWND window, HDC dc, UINT index, const Part& part, const TRect& r) {
-  {
-    QPainter& painter = dc->Painter();
-    painter.save();
-    DrawBorder(painter, r, part.flags);
-    painter.restore();
-  }
+  DrawBorder(dc->Painter(), r, part.flags);
   TRect inner = r;
   InflateRect(&inner, -SB_BORDERWIDTH, -SB_BORDERWIDTH);
   if (part.flags & SBT_OWNERDRAW)
@@ -417,6 +414,36 @@ bool RegisterStatusClass() {
 }
 
 }  // namespace
+
+void DrawPartBorder(QPainter& painter, const QRect& rect, bool sunken) {
+  const QPalette& palette = QApplication::palette();
+  // Four rectangles of whole pixels fill what qDrawShadePanel's lines cover,
+  // without its pens and list of lines, wherever the painter places lines on
+  // whole pixels: a line's width and the corners on a rectangle too small
+  // for four sides are left to it.
+  const QTransform& device = painter.deviceTransform();
+  const bool wholePixels =
+      device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+      device.dy() == std::floor(device.dy()) && !painter.testRenderHint(QPainter::Antialiasing);
+  if (SB_BORDERWIDTH != 1 || !wholePixels || rect.width() < 3 || rect.height() < 3) {
+    painter.save();
+    qDrawShadePanel(&painter, rect, palette, sunken, SB_BORDERWIDTH);
+    painter.restore();
+    return;
+  }
+  const QColor& shade = palette.dark().color();
+  const QColor& light = palette.light().color();
+  const QColor& topLeft = sunken ? shade : light;
+  const QColor& bottomRight = sunken ? light : shade;
+  const int x = rect.x();
+  const int y = rect.y();
+  const int w = rect.width();
+  const int h = rect.height();
+  painter.fillRect(QRect(x, y, w - 1, 1), topLeft);
+  painter.fillRect(QRect(x, y + 1, 1, h - 2), topLeft);
+  painter.fillRect(QRect(x, y + h - 1, w, 1), bottomRight);
+  painter.fillRect(QRect(x + w - 1, y, 1, h - 1), bottomRight);
+}
 
 LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) window->SetExtra(std::make_unique<StatusData>());

@@ -6,6 +6,9 @@
 #include "glimra/platform/Messages.h"
 #include "glimra/platform/Window.h"
 
+class QPainter;
+class QRect;
+
 namespace glimra {
 
 struct GLIMRA_EXPORT INITCOMMONCONTROLSEX {
@@ -62,6 +65,10 @@ inline constexpr int SB_PARTGAP = 2;
 inline constexpr int SB_BORDERWIDTH = 1;
 inline constexpr int SB_TEXTINDENT = 2;
 inline constexpr int SB_GRIPSIZE = 16;
+
+// The border of a part, sunken or raised: the pixels of qDrawShadePanel with
+// the application's palette and a line width of SB_BORDERWIDTH.
+GLIMRA_EXPORT void DrawPartBorder(QPainter& painter, const QRect& rect, bool sunken);
 
 // The status class procedure; the class is registered under STATUSCLASSNAME.
 GLIMRA_EXPORT LRESULT StatusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -950,13 +950,19 @@ BOOL BringWindowToTop(HWND window) {
 // --- timers ---
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback) {
+  return SetCoalescableTimer(window, id, milliseconds, callback, TIMERV_DEFAULT_COALESCING);
+}
+
+UINT_PTR SetCoalescableTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback,
+                             ULONG tolerance) {
   // An adopted widget would never hand its timer events to the window.
   if (!window || window->Adopted()) return 0;
   // The system's shortest period.
   const UINT interval = std::max<UINT>(milliseconds, 10);
   auto it = window->timers_.find(id);
   if (it != window->timers_.end()) window->Widget()->killTimer(it->second.qtId);
-  const int qtId = window->Widget()->startTimer(static_cast<int>(interval));
+  const Qt::TimerType type = tolerance == TIMERV_NO_COALESCING ? Qt::PreciseTimer : Qt::CoarseTimer;
+  const int qtId = window->Widget()->startTimer(static_cast<int>(interval), type);
   if (qtId == 0) return 0;
   window->timers_[id] = TWindow::Timer{qtId, interval, callback};
   return id;

@@ -32,6 +32,7 @@ using LONG_PTR = std::intptr_t;
 // may be any callable, so that a control can put one of its methods there.
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TWindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+using ULONG = std::uint32_t;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 // Window styles.
@@ -169,7 +170,7 @@ class GLIMRA_EXPORT TWindow {
   friend LONG_PTR GetWindowLongPtrA(HWND, int);
   friend HWND SetParent(HWND, HWND);
   friend BOOL BringWindowToTop(HWND);
-  friend UINT_PTR SetTimer(HWND, UINT_PTR, UINT, TIMERPROC);
+  friend UINT_PTR SetCoalescableTimer(HWND, UINT_PTR, UINT, TIMERPROC, ULONG);
   friend BOOL KillTimer(HWND, UINT_PTR);
   friend BOOL SetPropA(HWND, const char*, LPARAM);
   friend LPARAM GetPropA(HWND, const char*);
@@ -321,6 +322,15 @@ GLIMRA_EXPORT BOOL BringWindowToTop(HWND window);
 // procedure on its thread, or call callback when one is given. Setting an
 // identifier again restarts that timer. 0 on failure.
 GLIMRA_EXPORT UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback);
+// The same with a say in how the system may shift the timer to wake the
+// program together with others: TIMERV_DEFAULT_COALESCING lets it fire up to
+// a twentieth of the period early or late, as SetTimer does, and
+// TIMERV_NO_COALESCING keeps it to the millisecond and never early, for a
+// timer aimed at a moment such as the turn of a second.
+inline constexpr ULONG TIMERV_DEFAULT_COALESCING = 0;
+inline constexpr ULONG TIMERV_NO_COALESCING = 0xFFFFFFFF;
+GLIMRA_EXPORT UINT_PTR SetCoalescableTimer(HWND window, UINT_PTR id, UINT milliseconds,
+                                           TIMERPROC callback, ULONG tolerance);
 GLIMRA_EXPORT BOOL KillTimer(HWND window, UINT_PTR id);
 
 // A device context for drawing and measuring outside a paint: it draws on a

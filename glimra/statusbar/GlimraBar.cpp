@@ -286,42 +286,65 @@ void TGlimraBar::CreateWnd() {
 void TGlimraBar::DestroyWnd() {
   if (FTimerId) KillTimer(Handle(), FTimerId);
   FTimerId = 0;
+  FTimerBySecond = false;
   TWinControl::DestroyWnd();
 }
 
-bool TGlimraBar::NeedsTimer(const TGlimraPanel& Panel) const {
+TGlimraBar::TTickPace TGlimraBar::PaceOf(const TGlimraPanel& Panel) const {
   switch (Panel.Style()) {
     case psTime:
     case psDate:
+      return TTickPace::Seconds;
     case psNumLock:
     case psCapsLock:
     case psScrollLock:
-      return FLockObserver == 0;
+      return FLockObserver == 0 ? TTickPace::Tenths : TTickPace::None;
     case psHTML:
-      return PosNoCase("<BLINK", Panel.Text()) != 0;
+      return Panel.TextBlinks() ? TTickPace::Tenths : TTickPace::None;
     case psText:
     case psOwnerDraw:
     case psProgress:
       break;
   }
-  return false;
+  return TTickPace::None;
+}
+
+void TGlimraBar::ArmTimer(TTickPace Pace) {
+  FTimerBySecond = Pace == TTickPace::Seconds;
+  if (!FTimerBySecond) {
+    FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+    return;
+  }
+  // Shown times change only when the second does: one wake then, and none
+  // early, which would show the old second and wake again.
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const UINT toNextSecond = 1000 - std::min<UINT>(now.wMilliseconds, 999);
+  FTimerId = SetCoalescableTimer(Handle(), kTimerId, toNextSecond, nullptr, TIMERV_NO_COALESCING);
 }
 
 void TGlimraBar::StartTimerFor(const TGlimraPanel& Panel) {
-  if (FTimerId || !FTimerOnDemand || !HandleAllocated() || !NeedsTimer(Panel)) return;
-  FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
+  if (!FTimerOnDemand || !HandleAllocated()) return;
+  const TTickPace pace = PaceOf(Panel);
+  if (pace == TTickPace::None) return;
+  if (FTimerId && (pace == TTickPace::Seconds || !FTimerBySecond)) return;
+  ArmTimer(pace);
 }
 
 void TGlimraBar::UpdateTimer() {
   if (!HandleAllocated()) return;
-  bool wanted = !FTimerOnDemand;
-  for (std::int32_t i = 0; !wanted && i < FPanels.Count(); ++i)
-    wanted = NeedsTimer(*FPanels.Items(i));
-  if (wanted && !FTimerId) FTimerId = SetTimer(Handle(), kTimerId, kTimerPeriod, nullptr);
-  if (!wanted && FTimerId) {
-    KillTimer(Handle(), FTimerId);
+  TTickPace pace = FTimerOnDemand ? TTickPace::None : TTickPace::Tenths;
+  for (std::int32_t i = 0; pace != TTickPace::Tenths && i < FPanels.Count(); ++i)
+    pace = std::max(pace, PaceOf(*FPanels.Items(i)));
+  if (pace == TTickPace::None) {
+    if (FTimerId) KillTimer(Handle(), FTimerId);
     FTimerId = 0;
+    FTimerBySecond = false;
+    return;
   }
+  // The tenths' timer runs on by itself; the seconds' one is aimed anew.
+  if (pace == TTickPace::Tenths && FTimerId && !FTimerBySecond) return;
+  ArmTimer(pace);
 }
 
 void TGlimraBar::Notification(TComponent* AComponent, TOperation Operation) {
@@ -465,7 +488,7 @@ std::string TGlimraBar::TickedText(const TGlimraPanel& Panel, bool LockOn) {
 void TGlimraBar::RefreshBlink(TGlimraPanel& Panel) {
   // The tick is tested first: it is the cheaper test, and most ticks end here.
   if (FTickCount != kBlinkShows && FTickCount != kBlinkHides) return;
-  if (PosNoCase("<BLINK", Panel.Text()) == 0) return;
+  if (!Panel.TextBlinks()) return;
   // Text changes only through its setter, which marks the panel; two real
   // changes leave the text as it was and the panel pending.
   const std::string text = Panel.Text();
@@ -766,9 +789,11 @@ void TGlimraBar::WMSize(TMessage& /*Message*/) {
 }
 
 void TGlimraBar::WMTimer(TMessage& /*Message*/) {
-  // The count goes on when a panel fails, so that blinking does not stop.
+  // The count goes on when a panel fails, so that blinking does not stop,
+  // and the timer is aimed anew, so that the clock does not drift.
   const auto advance = [this] {
     if (++FTickCount > kLastTick) FTickCount = 0;
+    if (FTimerOnDemand) UpdateTimer();
   };
   try {
     TickPanels();
@@ -777,7 +802,6 @@ void TGlimraBar::WMTimer(TMessage& /*Message*/) {
     throw;
   }
   advance();
-  if (FTimerOnDemand) UpdateTimer();
 }
 
 void TGlimraBar::CMParentFontChanged(TMessage& Message) {

@@ -74,8 +74,9 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   // it runs only while a panel needs it (a clock, a date, blinking text, or a
   // lock key where the lights cannot be followed by events; where they can,
   // lock-key panels change when they do), so that a bar of static panels
-  // never wakes the program. For hosts of the bar outside forms; not
-  // streamed.
+  // never wakes the program; while clocks and dates are all that need it,
+  // it wakes once a second, at the turn of the second by the platform's
+  // clock. For hosts of the bar outside forms; not streamed.
   bool TimerOnDemand() const { return FTimerOnDemand; }
   void SetTimerOnDemand(bool Value);
   // Whether the refresh timer is running now.
@@ -224,11 +225,16 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   void RefreshLinkState(std::int32_t Index, bool PartsMoved);
   void DecideTabStop();
   void RefreshBlink(TGlimraPanel& Panel);
-  bool NeedsTimer(const TGlimraPanel& Panel) const;
-  // Starts or stops the timer on demand: a changed panel can only start it,
-  // a tick looks at them all and may stop it.
+  // How often a panel needs a tick on demand: never; at the turn of each
+  // second, for a clock or a date; or every tenth of a second, for blinking
+  // text and lock keys that are looked at.
+  enum class TTickPace { None, Seconds, Tenths };
+  TTickPace PaceOf(const TGlimraPanel& Panel) const;
+  // Starts or stops the timer on demand: a changed panel can only start it
+  // or quicken it, a tick looks at them all and may slow or stop it.
   void StartTimerFor(const TGlimraPanel& Panel);
   void UpdateTimer();
+  void ArmTimer(TTickPace Pace);
   void RefreshLockPanels();
   void MarkPanel(TGlimraPanel& Panel, std::int32_t Index);
   void PushPanel(TGlimraPanel& Panel, std::int32_t Index);
@@ -247,6 +253,8 @@ class GLIMRA_EXPORT TGlimraBar : public TWinControl, public TPanelSync {
   bool FAutoHint = false;
   TColor FURLColor = clBlue;
   UINT_PTR FTimerId = 0;
+  // The timer is aimed at the turn of the next second, and again at each tick.
+  bool FTimerBySecond = false;
   bool FTimerOnDemand = false;
   std::uint64_t FLockObserver = 0;
   bool FPartBorders = true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "glimra/markup/TextHelpers.h"
 #include "glimra/platform/ClassRegistry.h"
 
 namespace glimra {
@@ -132,6 +133,7 @@ void TGlimraPanel::SetStyle(TGlimraPanelStyle Value) {
 void TGlimraPanel::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
+  FTextBlinks = PosNoCase("<BLINK", FText) != 0;
   FTextStamp = NextTextStamp();
   Changed(false);
 }

@@ -132,6 +132,9 @@ class GLIMRA_EXPORT TGlimraPanel : public TCollectionItem {
   // Style, so that what is worked out from them can be kept until it is
   // stale without comparing the text.
   std::uint64_t TextStamp() const { return FTextStamp; }
+  // Whether Text holds a blink tag, worked out when it is set, so that the
+  // ticks that look at every panel need not search the texts again.
+  bool TextBlinks() const { return FTextBlinks; }
 
  private:
   TAlignment FAlignment = taLeftJustify;
@@ -146,6 +149,7 @@ class GLIMRA_EXPORT TGlimraPanel : public TCollectionItem {
   std::string FHint;
   bool FTextPending = false;
   std::uint64_t FTextStamp;
+  bool FTextBlinks = false;
 };
 
 // The bar's panels. Reports go to the bar: all items to SyncPanels(True,

@@ -1,6 +1,7 @@
 #include "glimra/platform/CommCtrl.h"
 
 #include <gtest/gtest.h>
+#include <qdrawutil.h>
 
 #include <QApplication>
 #include <QImage>
@@ -15,6 +16,38 @@
 
 namespace glimra {
 namespace {
+
+// A part's border has exactly the pixels of qDrawShadePanel, sunken and
+// raised, on every size down to nothing, moved by the painter, and on a
+// picture of twice the pixels.
+TEST(PartBorderTest, DrawsThePixelsOfQtsShadePanel) {
+  for (const qreal ratio : {1.0, 2.0}) {
+    for (const QPoint shift : {QPoint(0, 0), QPoint(3, 1)}) {
+      for (int w = 0; w <= 7; ++w) {
+        for (int h = 0; h <= 7; ++h) {
+          for (const bool sunken : {true, false}) {
+            auto draw = [&](auto&& border) {
+              QImage image(QSize(16, 16) * ratio, QImage::Format_RGB32);
+              image.setDevicePixelRatio(ratio);
+              image.fill(Qt::white);
+              QPainter painter(&image);
+              painter.translate(shift);
+              border(painter, QRect(2, 3, w, h));
+              return image;
+            };
+            const QImage ours =
+                draw([&](QPainter& p, const QRect& r) { DrawPartBorder(p, r, sunken); });
+            const QImage qts = draw([&](QPainter& p, const QRect& r) {
+              qDrawShadePanel(&p, r, QApplication::palette(), sunken, SB_BORDERWIDTH);
+            });
+            EXPECT_EQ(ours, qts) << w << " x " << h << (sunken ? " sunken" : " raised")
+                                 << " at ratio " << ratio;
+          }
+        }
+      }
+    }
+  }
+}
 
 constexpr int kWidth = 300;
 constexpr int kHeight = 22;

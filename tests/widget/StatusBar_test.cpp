@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
@@ -25,6 +26,7 @@
 #include "glimra/platform/Keyboard.h"
 #include "glimra/platform/KeyboardIndicators.h"
 #include "glimra/platform/WinApi.h"
+#include "glimra/platform/Window.h"
 #include "glimra/statusbar/GlimraBar.h"
 #include "widget/WidgetFixture.h"
 
@@ -468,6 +470,52 @@ TEST_F(StatusBarTest, TheTimerRunsOnlyWhileAPanelNeedsIt) {
   EXPECT_FALSE(formBar.TimerOnDemand()) << "a form's bar keeps its timer";
 }
 
+// The Qt timer behind the bar's timer, as the event loop holds it.
+std::optional<Qt::TimerType> BarTimerType(StatusBar& bar) {
+  HWND window = bar.control().Handle();
+  for (const QAbstractEventDispatcher::TimerInfo& info :
+       QAbstractEventDispatcher::instance()->registeredTimers(window->Widget()))
+    if (info.timerId == window->QtTimerId(111)) return info.timerType;
+  return std::nullopt;
+}
+
+// Clocks and dates alone wake the bar once a second, just after the second
+// turns by the platform's clock, and the timer is aimed anew at each tick;
+// blinking text or polled lock keys need the tick of every tenth.
+TEST_F(StatusBarTest, ClocksAloneWakeTheBarAtTheTurnOfEachSecond) {
+  WORD milliseconds = 250;
+  SetLocalTimeSource([&milliseconds] {
+    SYSTEMTIME t;
+    t.wYear = 2026, t.wMonth = 12, t.wDay = 18, t.wHour = 21, t.wMinute = 33, t.wSecond = 7;
+    t.wMilliseconds = milliseconds;
+    return t;
+  });
+  HWND window = bar->control().Handle();
+  bar->addClockPanel("hh:mm:ss", 80);
+  EXPECT_EQ(window->TimerInterval(111), 750);
+  EXPECT_EQ(BarTimerType(*bar), Qt::PreciseTimer) << "never early";
+  milliseconds = 4;
+  SendMessageA(window, WM_TIMER, 111, 0);
+  EXPECT_EQ(window->TimerInterval(111), 996);
+  bar->addDatePanel("yyyy-MM-dd", 80);
+  EXPECT_EQ(window->TimerInterval(111), 996) << "a date needs no other pace";
+
+  const int blink = bar->addPanel("<blink>now</blink>", 60);
+  EXPECT_EQ(window->TimerInterval(111), 100);
+  milliseconds = 600;
+  SendMessageA(window, WM_TIMER, 111, 0);
+  EXPECT_EQ(window->TimerInterval(111), 100) << "blinking keeps the tenths";
+  EXPECT_EQ(BarTimerType(*bar), Qt::CoarseTimer);
+  bar->removePanel(blink);
+  milliseconds = 980;
+  SendMessageA(window, WM_TIMER, 111, 0);
+  EXPECT_EQ(window->TimerInterval(111), 20);
+
+  bar->addLockPanel(Qt::Key_CapsLock, 40);
+  EXPECT_EQ(window->TimerInterval(111), 100) << "lock keys are polled";
+  SetLocalTimeSource({});
+}
+
 // Where the lights are followed by events, lock-key panels change when
 // they do and need no timer; elsewhere they are looked at every tick.
 TEST(StatusBarLockTest, FollowedLightsNeedNoTimer) {
@@ -487,6 +535,8 @@ TEST(StatusBarLockTest, FollowedLightsNeedNoTimer) {
     EXPECT_EQ(bar->panelText(caps), QString()) << "from the event loop";
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->panelText(caps), StatusBar::tr("CAP"));
+    bar->addClockPanel("hh:mm:ss", 60);
+    EXPECT_TRUE(bar->control().TimerRunning()) << "a clock still needs its tick";
   }
   NotifyLockIndicators();
   QCoreApplication::processEvents();  // nobody listens any more
