@@ -358,7 +358,10 @@ void DrawPiece(QPainter& Painter, const TPiece& Piece, bool rightToLeft, std::ui
   const std::int32_t common = Piece.Runs[0].Bottom - Piece.Runs[0].Descent;
   std::int32_t origin = 0;
   bool placed = false;
-  for (const auto& [baseline, unused] : baselines) {
+  for (const auto& entry : baselines) {
+    // A name of its own: a lambda may not capture a structured binding in
+    // every compiler of C++20 (clang before 16).
+    const std::int32_t baseline = entry.first;
     const auto ink = [&](std::size_t, const TVisualRun& run) {
       const bool mine = oneBaseline || run.Bottom - run.Descent == baseline;
       QTextCharFormat format = CharFormat(run);
