@@ -20,6 +20,7 @@ PREFIXES = ("vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
             "non-virtual thunk to ", "virtual thunk to ", "guard variable for ",
             "covariant return thunk to ")
 LINKER = {"__bss_start", "_end", "_edata", "_init", "_fini"}
+ASAN_ODR = "__odr_asan."
 # What moc writes for a Q_OBJECT class, declared by the macro.
 MOC = {"metaObject", "qt_metacast", "qt_metacall", "qt_static_metacall", "staticMetaObject"}
 TEMPLATE_ROOTS = ("std", "__gnu_cxx")
@@ -94,6 +95,10 @@ def problem(kind, name, classes, words):
     if "{lambda" in name and kind not in "VWuvw":
         return "a lambda"
     if name in LINKER:
+        return None
+    # The address sanitizer marks each exported global with one of its own,
+    # which names the global mangled; the global itself is checked as it is.
+    if name.startswith(ASAN_ODR):
         return None
     what = name
     for prefix in PREFIXES:

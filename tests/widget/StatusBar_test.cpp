@@ -666,5 +666,52 @@ TEST(StatusBarLifetimeTest, AHintHandlerMayDestroyTheWidgetOrMakeItsWindowAgain)
   }
 }
 
+// What runs inside a real paint, the program's paint function or its error
+// handler, may destroy the main window later, change the panels or make the
+// bar's window again; the paint ends and nothing is touched after.
+TEST(StatusBarLifetimeTest, WhatRunsInsideAPaintMayDestroyLaterOrChangeTheBar) {
+  const struct {
+    const char* name;
+    std::function<void(QMainWindow&, StatusBar&)> act;
+  } acts[] = {
+      {"the main window, later", [](QMainWindow& w, StatusBar&) { w.deleteLater(); }},
+      {"the panels cleared", [](QMainWindow&, StatusBar& b) { b.clearPanels(); }},
+      {"the bar's window made again",
+       [](QMainWindow&, StatusBar& b) { b.control().SetColor(clRed); }},
+  };
+  for (const bool inHandler : {false, true}) {
+    for (const auto& a : acts) {
+      SCOPED_TRACE(std::string(a.name) + (inHandler ? ", by OnException" : ", by the paint"));
+      QPointer<QMainWindow> window = new QMainWindow;
+      QPointer<StatusBar> bar = new StatusBar;
+      window->setStatusBar(bar);
+      window->resize(600, 200);
+      bar->addPanel(kLinks, 200);
+      int calls = 0;
+      const auto once = [&] {
+        if (calls++ == 0) a.act(*window, *bar);
+      };
+      if (inHandler) {
+        const std::string notAPicture = "file://" GLIMRA_TEST_DATA "/render-input.txt";
+        bar->addPanel(QString::fromStdString("<IMG src=\"" + notAPicture + "\">"), 100);
+        Application->OnException = [&](TObject*, const std::exception&) { once(); };
+      } else {
+        bar->addCustomPanel(50, [&](QPainter&, const QRect&) { once(); });
+      }
+      window->show();
+      QCoreApplication::processEvents();
+      if (bar) bar->repaint();
+      if (bar) bar->update();
+      QCoreApplication::processEvents();
+      EXPECT_GE(calls, 1);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      delete window.data();
+      Application->OnException = nullptr;
+      EXPECT_TRUE(bar.isNull());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glimra
