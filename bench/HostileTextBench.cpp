@@ -109,43 +109,17 @@ void BM_DrawPiledMarks(benchmark::State& state) {
   Run(state, PiledMarks(state.range(0)), false);
 }
 
-BENCHMARK(BM_MeasureLongWord)
-    ->Arg(kMiB)
-    ->Arg(4 * kMiB)
-    ->Arg(16 * kMiB)
-    ->Iterations(1)
-    ->Repetitions(kGoalRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawLongWord)
-    ->Arg(kMiB)
-    ->Arg(4 * kMiB)
-    ->Arg(16 * kMiB)
-    ->Iterations(1)
-    ->Repetitions(kGoalRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasureNoUtf8)
-    ->Arg(4 * kMiB)
-    ->Arg(16 * kMiB)
-    ->Iterations(1)
-    ->Repetitions(kGoalRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasureRandomBytes)
-    ->Arg(4 * kMiB)
-    ->Arg(16 * kMiB)
-    ->Iterations(1)
-    ->Repetitions(kGoalRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasureManyFaces)
-    ->Arg(100000)
-    ->Arg(400000)
-    ->Iterations(1)
-    ->Repetitions(kGoalRepetitions)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPiledMarks)
-    ->Arg(62500)
-    ->Arg(250000)
-    ->Iterations(1)
-    ->Repetitions(kGoalRepetitions)
-    ->Unit(benchmark::kMillisecond);
+// Each input runs once a repetition: one pass of a large input is the
+// measure, and the goal lines take the median of the repetitions.
+void OncePerRepetition(benchmark::internal::Benchmark* b) {
+  b->Iterations(1)->Repetitions(kGoalRepetitions)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MeasureLongWord)->Arg(kMiB)->Arg(4 * kMiB)->Arg(16 * kMiB)->Apply(OncePerRepetition);
+BENCHMARK(BM_DrawLongWord)->Arg(kMiB)->Arg(4 * kMiB)->Arg(16 * kMiB)->Apply(OncePerRepetition);
+BENCHMARK(BM_MeasureNoUtf8)->Arg(4 * kMiB)->Arg(16 * kMiB)->Apply(OncePerRepetition);
+BENCHMARK(BM_MeasureRandomBytes)->Arg(4 * kMiB)->Arg(16 * kMiB)->Apply(OncePerRepetition);
+BENCHMARK(BM_MeasureManyFaces)->Arg(100000)->Arg(400000)->Apply(OncePerRepetition);
+BENCHMARK(BM_DrawPiledMarks)->Arg(62500)->Arg(250000)->Apply(OncePerRepetition);
 
 }  // namespace
